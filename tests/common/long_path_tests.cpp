@@ -129,6 +129,6 @@ TEST(FileSystemLayer, DeepPathsGoOverExtended) {
         deep.resize(deep.find_last_of(L'\\'));
     }
     EXPECT_GE(script.longest_handed(), 600u + 4);
-    EXPECT_TRUE(script.long_plain_paths().empty()) << "a long path handed over in the plain form";
+    EXPECT_EQ(0u, script.long_plain_paths().size()) << "long paths handed over in the plain form";
     remove_folder_tree(folder);
 }

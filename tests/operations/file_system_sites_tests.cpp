@@ -493,7 +493,7 @@ TEST_F(Sites, DeepExtractionCreationAndScan) {
     EXPECT_EQ((Names{L"top.txt", relative}), preview(target, L"txt")) << result_.code << " " << result_.detail;
 
     EXPECT_GE(script.longest_handed(), back.size() + 500);
-    EXPECT_EQ(std::set<std::wstring>{}, script.long_plain_paths());
+    EXPECT_EQ(0u, script.long_plain_paths().size()) << "long paths handed over in the plain form";
     remove_tree(target.c_str(), 0);
     remove_tree((out_ + L"\\archiwa").c_str(), 0);
     EXPECT_EQ(Names{}, folder_names(out_));
