@@ -3,7 +3,9 @@
 // when 1 GiB of it has been written; the figure is the time from the cancel flag to the end of
 // create_archive, the temporary file deleted. "before" ends the writer the older way (the optional
 // archive_write_fail left unused, so that freeing the writer finishes the entry first); "after"
-// is the program as it is. One row per format, with the load average beside it.
+// is the program as it is. One row per format, with the load average beside it. The level is 1
+// (Fast) unless given: the time to reach 1 GiB, and the older way's time, grow with it; the time
+// after the cancel does not.
 //
 //   cancel_bench.exe <source file> <output folder> <engine label> [<level>]
 #include <windows.h>
@@ -89,7 +91,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     std::wstring source = argv[1], folder = argv[2];
-    int32_t level = argc > 4 ? _wtoi(argv[4]) : 6;
+    int32_t level = argc > 4 ? _wtoi(argv[4]) : 1;
     int (*with_fail)(struct archive*) = g_engine_extras.archive_write_fail;
     if (with_fail == nullptr) printf("(this engine has no archive_write_fail: before and after are the same)\n");
     struct Format {
