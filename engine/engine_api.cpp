@@ -3,6 +3,7 @@
 #include <windows.h>
 
 EngineApi g_engine;
+EngineExtras g_engine_extras;
 
 const char* const engine_entry_names[ENGINE_ENTRY_COUNT] = {
     "archive_read_new",
@@ -48,6 +49,7 @@ const char* const engine_entry_names[ENGINE_ENTRY_COUNT] = {
 static_assert(sizeof(EngineApi) == ENGINE_ENTRY_COUNT * sizeof(void*), "one slot per entry point");
 
 bool engine_bind_library(const wchar_t* library_name) {
+    g_engine_extras = EngineExtras{};
     HMODULE module = LoadLibraryExW(library_name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module == nullptr) return false;
     // The table is a row of function pointers in the order of engine_entry_names.
@@ -60,6 +62,8 @@ bool engine_bind_library(const wchar_t* library_name) {
         }
         slots[i] = entry;
     }
+    g_engine_extras.archive_write_fail =
+        reinterpret_cast<int (*)(struct archive*)>(GetProcAddress(module, "archive_write_fail"));
     return true;
 }
 

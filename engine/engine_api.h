@@ -70,6 +70,16 @@ struct EngineApi {
 extern EngineApi g_engine;
 extern const char* const engine_entry_names[ENGINE_ENTRY_COUNT];
 
+// Entry points beyond the 38, looked up only after all 38 were found. An engine without one works
+// exactly as before; the entry is then none and what it serves is done the older way.
+struct EngineExtras {
+    // Marks a writer failed: closing it then finishes no entry (an unfinished one is not padded out
+    // with zeros through the compressor) but still ends the output file.
+    int (*archive_write_fail)(struct archive*);
+};
+
+extern EngineExtras g_engine_extras;
+
 // Loads the engine from the system folder only and looks up every entry point. False when the
 // library or any one entry point is missing; nothing is then usable.
 bool engine_bind();

@@ -14,6 +14,7 @@
 #include "engine/engine_errors.h"
 #include "engine/passphrase.h"
 #include "engine/safe_paths.h"
+#include "engine/writer_end.h"
 
 // ---- the writer ----------------------------------------------------------------------------
 
@@ -276,8 +277,9 @@ bool add_path_to_archive(struct archive* writer, const wchar_t* source_path, con
 bool finish_archive_writer(struct archive* writer, const wchar_t* temporary_path, const wchar_t* output_path,
                            bool items_ok, uint32_t items, OperationResult* result) {
     if (!items_ok) {
-        // A failed entry leaves the writer in no state worth closing.
-        g_engine.archive_write_free(writer);
+        // A failed or cancelled entry: the output is thrown away, and the rest of the entry is not
+        // written out first.
+        abandon_writer(writer);
         fs_delete_file(temporary_path);
         return false;
     }

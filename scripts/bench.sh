@@ -8,6 +8,8 @@
 # --no-view skips the contents-view figures at the end, --view-only runs only those.
 # --queue-only runs only the extraction queue against one bsdtar process per archive (minutes);
 # its own options (--archives N, --runs N) follow it.
+# --cancel-only runs only the cancel-inside-a-large-entry figures (minutes): a 4 GiB sparse file
+# cancelled 1 GiB in, TAR.GZ, 7z and ZIP, before and after, against each engine in its own prefix.
 # --profile-only runs only the ZIP profile figures (minutes): the preview of a tree of 100,000 files
 # against a bare FindFirstFileW walk of it and the profile ZIP at level 1 against bsdtar.exe packing
 # the same file list; its own option (--runs N, default 5) follows it.
@@ -16,6 +18,7 @@ view=yes
 side_by_side=yes
 queue=no
 profile=no
+cancel=no
 arguments=()
 for argument in "$@"; do
   case "$argument" in
@@ -23,11 +26,41 @@ for argument in "$@"; do
     --view-only) side_by_side=no ;;
     --queue-only) queue=yes ;;
     --profile-only) profile=yes ;;
+    --cancel-only) cancel=yes ;;
     *) arguments+=("$argument") ;;
   esac
 done
 set -- ${arguments[@]+"${arguments[@]}"}
 here="$(dirname "${BASH_SOURCE[0]}")"
+if [ "$cancel" = yes ]; then
+  bash "$here/setup.sh"
+  bash "$here/build.sh" --target cancel_bench >/dev/null
+  source "$here/env.sh"
+  folder="$LUMAREK_BUILD_DIR/bench/cancel"
+  rm -rf "$folder"
+  mkdir -p "$folder/out"
+  # Sparse: read as 4 GiB of zeros, without 4 GiB of disk.
+  truncate -s 4G "$folder/source.bin"
+  report="$LUMAREK_BUILD_DIR/bench/cancel.md"
+  {
+    printf '# Cancel 1 GiB into a 4 GiB file: from the cancel to the end (temporary file deleted)\n\n'
+    printf '%s, %s cores, %s; shared with other builds\n\n' "$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)" \
+      "$(nproc)" "$(wine --version)"
+    printf '| engine | format | level | before | after | load average (before run / after run) |\n|---|---|---|---|---|---|\n'
+  } >"$report"
+  for engine in 3.7 3.6; do
+    export LUMAREK_ENGINE="$engine"
+    source "$here/env.sh"
+    # Wine's service processes keep inherited pipes open: the program writes to a file, not a pipe.
+    wine "$LUMAREK_BUILD_DIR/bin/cancel_bench.exe" "$(winepath -w "$folder/source.bin")" "$(winepath -w "$folder/out")" \
+      "$engine" "$@" >"$folder/rows-$engine.txt" 2>&1 </dev/null || echo "(failed)" >>"$folder/rows-$engine.txt"
+    tr -d '\r' <"$folder/rows-$engine.txt" >>"$report"
+  done
+  rm -f "$folder/source.bin"
+  cat "$report"
+  echo "written: $report"
+  exit 0
+fi
 bash "$here/setup.sh" --bench
 bash "$here/build.sh" --target lumarek_bench --target contents_view_bench --target queue_bench --target profile_bench >/dev/null
 source "$here/env.sh"

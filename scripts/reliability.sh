@@ -25,14 +25,17 @@ if [ $built -eq 0 ]; then
 fi
 source "$here/env.sh"
 # Each form has a scratch folder of its own, so that a long run and the tests' quick one can share
-# the machine; cases that crashed, hung or left output are kept beside it ("-findings").
-export LUMAREK_RELIABILITY_WORK="$LUMAREK_BUILD_DIR/reliability-$form"
+# the machine; cases that crashed, hung or left output are kept beside it ("-findings"). A run
+# against the older engine (LUMAREK_ENGINE=3.6) has folders of its own too.
+engine_suffix=""
+[ "$LUMAREK_ENGINE" = 3.7 ] || engine_suffix="-$LUMAREK_ENGINE"
+export LUMAREK_RELIABILITY_WORK="$LUMAREK_BUILD_DIR/reliability-$form$engine_suffix"
 if [ "$form" = long ]; then
   # The long form runs in a copy of the prefix with a wineserver of its own, so that the tests
   # (whose end stops the prefix's wineserver) can run meanwhile.
-  rm -rf "$LUMAREK_BUILD_DIR/wineprefix-long"
-  cp -a "$WINEPREFIX" "$LUMAREK_BUILD_DIR/wineprefix-long"
-  export WINEPREFIX="$LUMAREK_BUILD_DIR/wineprefix-long"
+  rm -rf "$WINEPREFIX-long"
+  cp -a "$WINEPREFIX" "$WINEPREFIX-long"
+  export WINEPREFIX="$WINEPREFIX-long"
 fi
 if [ -z "${DISPLAY:-}" ]; then
   source "$here/display.sh"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Prepares a machine for building and testing: Debian packages, the archive engine cross-built
-# from Debian's libarchive, xz, bzip2 and zstd sources into one archiveint.dll, and the project's
-# Wine prefix inside the build folder. Every step is skipped when its result is already there.
+# Prepares a machine for building and testing: Debian packages, the two stand-in archive engines
+# (3.7 and 3.6) cross-built from Debian's libarchive, xz, bzip2 and zstd sources, each into one
+# archiveint.dll, and one Wine prefix per engine inside the build folder. Every step is skipped when
+# its result is already there.
 # --bench: also what the benchmark needs besides (npm, which fetches 7-Zip's 7za.exe).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -32,17 +33,6 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-enable_source_packages() {
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    log "adding Debian source entries"
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      $sudo tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-    $sudo apt-get update -qq
-  fi
-}
-
 # Runs one step of the engine build with its output appended to a log; when the step fails, the
 # end of that log is printed and the set-up stops (the work folder with the log is kept).
 run_step() { # log file, command...
@@ -56,8 +46,70 @@ run_step() { # log file, command...
   }
 }
 
-source_versions() { # package -> the Debian source versions that apt lists, newest first
-  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -rV | uniq
+# ---- the archive engines -------------------------------------------------------------------
+# Two stand-ins for the engine of Windows 11, chosen with LUMAREK_ENGINE (env.sh): 3.7, Debian 13's
+# libarchive with Debian 13's xz, bzip2 and zstd (the engine of an up-to-date Windows 11), and 3.6,
+# Debian 12's libarchive with Debian 12's libraries (the engine the program was first tested with).
+# Their sources come through an apt configuration of the set-up's own (a source list, lists and
+# cache folders under the cache folder); the machine's apt sources are never changed.
+ENGINES=(3.7 3.6)
+
+engine_release() { # engine -> the Debian release whose sources it is built from
+  case "$1" in
+    3.6) echo bookworm ;;
+    3.7) echo trixie ;;
+    *) log "unknown engine: $1"; exit 2 ;;
+  esac
+}
+
+machine_mirror() { # main or security -> the machine's own Debian mirror for it (deb.debian.org without one)
+  local uris found
+  uris=$({
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '/^URIs:/ {for (i = 2; i <= NF; i++) print $i}'
+    awk '$1 == "deb" {for (i = 2; i <= NF; i++) if ($i ~ /^[a-z+]+:\/\//) {print $i; break}}' /etc/apt/sources.list 2>/dev/null
+  } | grep -i 'debian' || true)
+  if [ "$1" = security ]; then
+    found=$(grep -- '-security' <<<"$uris" | head -n1 || true)
+    echo "${found:-http://deb.debian.org/debian-security}"
+  else
+    found=$(grep -v -- '-security' <<<"$uris" | head -n1 || true)
+    echo "${found:-http://deb.debian.org/debian}"
+  fi
+}
+
+engine_apt() { # release, apt-get or apt-cache, arguments... -> runs it with the set-up's own apt configuration
+  local folder="$LUMAREK_CACHE/apt/$1" tool="$2"
+  shift 2
+  "$tool" -o Dir::Etc::sourcelist="$folder/sources.list" -o Dir::Etc::sourceparts=/nonexistent \
+    -o Dir::State::Lists="$folder/lists" -o Dir::Cache="$folder/cache" "$@"
+}
+
+prepare_engine_apt() { # release, "refresh" to update the lists even when they are recent
+  local folder="$LUMAREK_CACHE/apt/$1" keyring=/usr/share/keyrings/debian-archive-keyring.gpg main security list
+  mkdir -p "$folder/lists/partial" "$folder/cache/archives/partial"
+  main=$(machine_mirror main)
+  security=$(machine_mirror security)
+  list=$(printf 'deb-src [signed-by=%s] %s %s main\n' "$keyring" "$main" "$1" "$keyring" "$main" "$1-updates" \
+    "$keyring" "$security" "$1-security")
+  if [ "$list" != "$(cat "$folder/sources.list" 2>/dev/null)" ]; then
+    printf '%s\n' "$list" >"$folder/sources.list"
+    rm -f "$folder/lists.stamp"
+  fi
+  # The lists are fetched again when they are a week old, or when a source could not be fetched.
+  if [ "${2:-}" = refresh ] || [ -z "$(find "$folder/lists.stamp" -mtime -7 2>/dev/null)" ]; then
+    log "fetching the $1 source lists into $folder"
+    local update_log="$folder/update.log"
+    engine_apt "$1" apt-get update >"$update_log" 2>&1 || {
+      tail -n 20 "$update_log"
+      log "could not fetch the $1 source lists (whole output: $update_log)"
+      exit 1
+    }
+    touch "$folder/lists.stamp"
+  fi
+}
+
+source_versions() { # release, package -> the source versions the release lists, newest first
+  engine_apt "$1" apt-cache showsrc "$2" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -rV | uniq
 }
 
 # A mirror's index can list a version whose files its pool does not hold (the security archive's
@@ -65,24 +117,24 @@ source_versions() { # package -> the Debian source versions that apt lists, newe
 # the newest older version that can be fetched, and the cache notes that stand-in.
 STAND_INS="$LUMAREK_CACHE/stand-ins"
 
-engine_source_version() { # package -> the version the engine is built from
+engine_source_version() { # release, package -> the version the engine is built from
   local newest
-  newest=$(source_versions "$1" | awk 'NR == 1')
-  if [ -n "$newest" ] && [ -f "$STAND_INS/$1_$newest" ]; then cat "$STAND_INS/$1_$newest"; else echo "$newest"; fi
+  newest=$(source_versions "$1" "$2" | awk 'NR == 1')
+  if [ -n "$newest" ] && [ -f "$STAND_INS/$2_$newest" ]; then cat "$STAND_INS/$2_$newest"; else echo "$newest"; fi
 }
 
-fetch_source() { # package, version -> fetched into the current folder; prints the version fetched
+fetch_source() { # release, package, version -> fetched into the current folder; prints the version fetched
   local newest apt_log version
-  newest=$(source_versions "$1" | awk 'NR == 1')
+  newest=$(source_versions "$1" "$2" | awk 'NR == 1')
   apt_log=$(mktemp)
-  for version in $(source_versions "$1"); do
-    dpkg --compare-versions "$version" le "$2" || continue
-    if apt-get source -qq "$1=$version" >"$apt_log" 2>&1; then
+  for version in $(source_versions "$1" "$2"); do
+    dpkg --compare-versions "$version" le "$3" || continue
+    if engine_apt "$1" apt-get source -qq "$2=$version" >"$apt_log" 2>&1; then
       rm -f "$apt_log"
       if [ "$version" != "$newest" ]; then
-        log "$1 $newest could not be fetched; built from $version" >&2
+        log "$2 $newest could not be fetched; built from $version" >&2
         mkdir -p "$STAND_INS"
-        echo "$version" >"$STAND_INS/$1_$newest"
+        echo "$version" >"$STAND_INS/$2_$newest"
       fi
       echo "$version"
       return 0
@@ -90,43 +142,86 @@ fetch_source() { # package, version -> fetched into the current folder; prints t
   done
   cat "$apt_log" >&2
   rm -f "$apt_log"
-  log "no version of the $1 source could be fetched" >&2
+  log "no version of the $2 source could be fetched" >&2
   return 1
 }
 
-set_engine_dir() { # from la_ver, xz_ver, bz_ver and zstd_ver
-  ENGINE_DIR="$LUMAREK_CACHE/engine2-${la_ver}-xz${xz_ver}-bz${bz_ver}-zstd${zstd_ver}"
+# Everything that changes the engine's bytes: the source versions, the compiler, the MinGW runtime,
+# binutils, the static zlib, the toolchain file and the build recipe below (its options and patches).
+engine_key() { # engine -> key text, from la_ver, xz_ver, bz_ver and zstd_ver
+  local tools recipe
+  tools=$(dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
+    binutils-mingw-w64-x86-64 libz-mingw-w64-dev 2>/dev/null)
+  recipe=$({ declare -f compile_engine; cat "$LUMAREK_ROOT/cmake/mingw-w64.cmake"; } | sha256sum | cut -c1-16)
+  printf 'engine %s\nlibarchive %s\nxz-utils %s\nbzip2 %s\nlibzstd %s\n%s\nrecipe %s\n' "$1" "$la_ver" "$xz_ver" \
+    "$bz_ver" "$zstd_ver" "$tools" "$recipe"
+}
+
+set_engine_dir() { # engine, from la_ver, xz_ver, bz_ver and zstd_ver
+  local key
+  key=$(engine_key "$1")
+  ENGINE_KEY="$key"
+  ENGINE_DIR="$LUMAREK_CACHE/engine3-$1-libarchive${la_ver}-$(sha256sum <<<"$key" | cut -c1-12)"
   ENGINE_DLL="$ENGINE_DIR/archiveint.dll"
   BSDTAR_EXE="$ENGINE_DIR/bsdtar.exe"
 }
 
-build_engine() {
-  enable_source_packages
-  local la_ver xz_ver bz_ver zstd_ver
-  la_ver=$(engine_source_version libarchive)
+build_engine() { # engine -> ENGINE_DLL (built, or found in the cache)
+  local engine="$1" release la_ver xz_ver bz_ver zstd_ver
+  release=$(engine_release "$engine")
+  prepare_engine_apt "$release"
+  la_ver=$(engine_source_version "$release" libarchive)
   if [ -z "$la_ver" ]; then
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    la_ver=$(engine_source_version libarchive)
+    prepare_engine_apt "$release" refresh
+    la_ver=$(engine_source_version "$release" libarchive)
   fi
-  [ -n "$la_ver" ] || { log "libarchive source not found"; exit 1; }
-  xz_ver=$(engine_source_version xz-utils)
-  bz_ver=$(engine_source_version bzip2)
-  zstd_ver=$(engine_source_version libzstd)
-  set_engine_dir
+  [ -n "$la_ver" ] || { log "libarchive source not found in $release"; exit 1; }
+  xz_ver=$(engine_source_version "$release" xz-utils)
+  bz_ver=$(engine_source_version "$release" bzip2)
+  zstd_ver=$(engine_source_version "$release" libzstd)
+  set_engine_dir "$engine"
   if [ -f "$ENGINE_DLL" ] && [ -f "$BSDTAR_EXE" ]; then return; fi
-  local work="$LUMAREK_CACHE/engine.work"
+  local work="$LUMAREK_CACHE/engine3-$engine.work" package version
   rm -rf "$work"
   mkdir -p "$work/src"
-  la_ver=$(cd "$work/src" && fetch_source libarchive "$la_ver")
-  xz_ver=$(cd "$work/src" && fetch_source xz-utils "$xz_ver")
-  bz_ver=$(cd "$work/src" && fetch_source bzip2 "$bz_ver")
-  zstd_ver=$(cd "$work/src" && fetch_source libzstd "$zstd_ver")
-  set_engine_dir
+  log "fetching the sources of engine $engine ($release)"
+  for package in libarchive xz-utils bzip2 libzstd; do
+    case "$package" in
+      libarchive) version="$la_ver" ;;
+      xz-utils) version="$xz_ver" ;;
+      bzip2) version="$bz_ver" ;;
+      libzstd) version="$zstd_ver" ;;
+    esac
+    # Lists a week old may name files the mirror no longer has: fetch the lists again, once.
+    version=$(cd "$work/src" && fetch_source "$release" "$package" "$version") || {
+      prepare_engine_apt "$release" refresh
+      version=$(engine_source_version "$release" "$package")
+      version=$(cd "$work/src" && fetch_source "$release" "$package" "$version")
+    }
+    case "$package" in
+      libarchive) la_ver="$version" ;;
+      xz-utils) xz_ver="$version" ;;
+      bzip2) bz_ver="$version" ;;
+      libzstd) zstd_ver="$version" ;;
+    esac
+  done
+  set_engine_dir "$engine"
   if [ -f "$ENGINE_DLL" ] && [ -f "$BSDTAR_EXE" ]; then rm -rf "$work"; return; fi
-  log "building the archive engine (libarchive $la_ver, xz $xz_ver, bzip2 $bz_ver, zstd $zstd_ver)"
-  local la_src xz_src bz_src zstd_src
+  log "building engine $engine (libarchive $la_ver, xz $xz_ver, bzip2 $bz_ver, zstd $zstd_ver)"
+  compile_engine "$work"
+  mkdir -p "$ENGINE_DIR"
+  printf '%s\n' "$ENGINE_KEY" >"$ENGINE_DIR/key.txt"
+  mv "$work/bsdtar.exe" "$BSDTAR_EXE"
+  mv "$work/archiveint.dll" "$ENGINE_DLL"
+  rm -rf "$work"
+  log "engine $engine ready: $ENGINE_DLL"
+}
+
+# The build recipe, the same for every engine: static liblzma, libbz2 and libzstd, zlib from
+# libz-mingw-w64-dev, CNG for AES, LZ4 and LZO off. Leaves archiveint.dll and bsdtar.exe in the work
+# folder. Its text is part of the cache key: a change here builds the engines again.
+compile_engine() { # work folder with the sources in src/
+  local work="$1" la_src xz_src bz_src zstd_src
   la_src=$(find "$work/src" -maxdepth 1 -type d -name 'libarchive-*' | head -n1)
   xz_src=$(find "$work/src" -maxdepth 1 -type d -name 'xz-utils-*' | head -n1)
   bz_src=$(find "$work/src" -maxdepth 1 -type d -name 'bzip2-*' | head -n1)
@@ -140,10 +235,11 @@ build_engine() {
   run_step "$work/xz.log" cmake -S "$xz_src" -B "$work/xz-build" -DCMAKE_TOOLCHAIN_FILE="$tc" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
   run_step "$work/xz.log" cmake --build "$work/xz-build" --target liblzma -j"$(nproc)"
-  cp "$work/xz-build/liblzma.a" "$prefix/lib/"
+  cp "$(find "$work/xz-build" -name liblzma.a | head -n1)" "$prefix/lib/"
   cp -r "$xz_src/src/liblzma/api/lzma" "$xz_src/src/liblzma/api/lzma.h" "$prefix/include/"
 
   # libbz2, static
+  local f
   for f in blocksort huffman crctable randtable compress decompress bzlib; do
     run_step "$work/bz.log" x86_64-w64-mingw32-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -c "$bz_src/$f.c" \
       -o "$work/bz-$f.o"
@@ -163,8 +259,11 @@ build_engine() {
   sed -i 's/Bcrypt\.h/bcrypt.h/g; s/\bBcrypt\b/bcrypt/g' "$la_src/CMakeLists.txt"
   # The library is built under the system engine's name, so that bsdtar.exe (the engine's own
   # command-line tool, kept for the benchmarks) imports archiveint.dll.
-  sed -i 's/^ADD_LIBRARY(archive SHARED .*/&\nSET_TARGET_PROPERTIES(archive PROPERTIES OUTPUT_NAME archiveint PREFIX "")/' \
+  # (3.7 declares it indented, inside a condition.)
+  sed -i 's/^\( *\)ADD_LIBRARY(archive SHARED .*/&\n\1SET_TARGET_PROPERTIES(archive PROPERTIES OUTPUT_NAME archiveint PREFIX "")/' \
     "$la_src/libarchive/CMakeLists.txt"
+  grep -q 'OUTPUT_NAME archiveint' "$la_src/libarchive/CMakeLists.txt" ||
+    { log "could not name the library archiveint in $la_src/libarchive/CMakeLists.txt"; exit 1; }
 
   # The filters of the system's engine: gzip, bzip2, xz and zstd; LZ4 and LZO, which Windows 11
   # does not list, stay off.
@@ -181,14 +280,17 @@ build_engine() {
     -DBZIP2_LIBRARY_RELEASE="$prefix/lib/libbz2.a" \
     -DZSTD_INCLUDE_DIR="$prefix/include" -DZSTD_LIBRARY="$prefix/lib/libzstd.a" \
     -DCMAKE_C_FLAGS="-DLZMA_API_STATIC" -DCMAKE_SHARED_LINKER_FLAGS="-static" -DCMAKE_EXE_LINKER_FLAGS="-static"
-  if ! grep -q '^#define HAVE_BCRYPT_H 1' "$work/la-build/config.h"; then
-    log "the engine was configured without CNG (no ZIP AES); see $work/la-configure.log"
-    exit 1
-  fi
-  if ! grep -q '^#define HAVE_LIBZSTD 1' "$work/la-build/config.h"; then
-    log "the engine was configured without zstd; see $work/la-configure.log"
-    exit 1
-  fi
+  local feature
+  for feature in HAVE_BCRYPT_H HAVE_LIBZSTD HAVE_LIBLZMA HAVE_LIBBZ2 HAVE_LIBZ; do
+    grep -q "^#define $feature 1" "$work/la-build/config.h" ||
+      { log "the engine was configured without $feature; see $work/la-configure.log"; exit 1; }
+  done
+  for feature in HAVE_LIBLZ4 HAVE_LZO2_LZOCONF_H; do
+    if grep -q "^#define $feature 1" "$work/la-build/config.h"; then
+      log "the engine was configured with $feature; see $work/la-configure.log"
+      exit 1
+    fi
+  done
   run_step "$work/la-build.log" cmake --build "$work/la-build" --target archive bsdtar -j"$(nproc)"
   local dll exe
   dll=$(find "$work/la-build" -name 'archiveint.dll' | head -n1)
@@ -197,12 +299,8 @@ build_engine() {
   # grep reads to the end (no -q): an early exit would break objdump's pipe, and pipefail fails the step.
   x86_64-w64-mingw32-objdump -p "$exe" | grep 'DLL Name: archiveint.dll' >/dev/null ||
     { log "bsdtar.exe does not import archiveint.dll"; exit 1; }
-  mkdir -p "$ENGINE_DIR"
-  x86_64-w64-mingw32-strip -o "$ENGINE_DIR/bsdtar.exe" "$exe"
+  x86_64-w64-mingw32-strip -o "$work/bsdtar.exe" "$exe"
   x86_64-w64-mingw32-strip -o "$work/archiveint.dll" "$dll"
-  mv "$work/archiveint.dll" "$ENGINE_DLL"
-  rm -rf "$work"
-  log "engine ready: $ENGINE_DLL"
 }
 
 make_prefix() {
@@ -221,17 +319,27 @@ make_prefix() {
   fi
 }
 
-install_engine() {
-  local sys32="$WINEPREFIX/drive_c/windows/system32"
+install_engine() { # engine -> its DLL in its prefix's system folder
+  local sys32
+  sys32="$(lumarek_engine_prefix "$1")/drive_c/windows/system32"
   cmp -s "$ENGINE_DLL" "$sys32/archiveint.dll" || cp "$ENGINE_DLL" "$sys32/archiveint.dll"
 }
 
 install_packages
-make_prefix        # the engine's configure runs a test program under Wine, so the prefix comes first
+# One prefix per engine; the engine's configure runs a test program under Wine, so they come first.
+for engine in "${ENGINES[@]}"; do
+  (export WINEPREFIX="$(lumarek_engine_prefix "$engine")" && make_prefix)
+done
 # One engine build at a time per machine: checkouts share the cache.
 mkdir -p "$LUMAREK_CACHE"
 exec 9>"$LUMAREK_CACHE/engine.lock"
 flock 9
-build_engine
+declare -A ENGINE_DLLS
+for engine in "${ENGINES[@]}"; do
+  WINEPREFIX="$(lumarek_engine_prefix "$engine")" build_engine "$engine"
+  ENGINE_DLLS[$engine]="$ENGINE_DLL"
+done
 flock -u 9
-install_engine
+for engine in "${ENGINES[@]}"; do
+  ENGINE_DLL="${ENGINE_DLLS[$engine]}" install_engine "$engine"
+done

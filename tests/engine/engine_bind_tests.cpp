@@ -35,6 +35,10 @@ TEST(EngineBind, BindsEveryEntryPointFromTheSystemFolder) {
     // Each slot holds the entry point of its own name.
     for (int i = 0; i < ENGINE_ENTRY_COUNT; ++i)
         EXPECT_EQ((const void*)GetProcAddress(module, engine_entry_names[i]), engine_slots()[i]) << i;
+    // The optional entry beyond the 38: both stand-in engines (libarchive 3.6 and 3.7) have it.
+    EXPECT_NE(nullptr, (const void*)g_engine_extras.archive_write_fail);
+    EXPECT_EQ((const void*)GetProcAddress(module, "archive_write_fail"),
+              (const void*)g_engine_extras.archive_write_fail);
 
     // The bound table really drives the engine: a reader opens and is freed.
     struct archive* reader = g_engine.archive_read_new();
@@ -78,6 +82,7 @@ TEST(EngineBind, ALibraryLackingOnlyTheLastEntryPointIsNoEngine) {
     std::wstring in_system = system_folder() + L"\\" + name;
     ASSERT_TRUE(CopyFileW((program_folder() + L"\\" + name).c_str(), in_system.c_str(), FALSE));
     ZeroMemory(&g_engine, sizeof(g_engine));
+    ASSERT_TRUE(engine_bind());
 
     bool bound = engine_bind_library(name);
     HMODULE still_loaded = GetModuleHandleW(name);
@@ -88,6 +93,7 @@ TEST(EngineBind, ALibraryLackingOnlyTheLastEntryPointIsNoEngine) {
     // The lookup went through the table in order and stopped at the missing last entry.
     EXPECT_NE(nullptr, engine_slots()[ENGINE_ENTRY_COUNT - 2]);
     EXPECT_EQ(nullptr, engine_slots()[ENGINE_ENTRY_COUNT - 1]);
+    EXPECT_EQ(nullptr, (const void*)g_engine_extras.archive_write_fail) << "no optional entry of an earlier binding";
 }
 
 TEST(EngineBind, AMissingLibraryIsNoEngine) {

@@ -302,6 +302,55 @@ TEST_F(Creation, CancelAfterTheLastItemLeavesNothing) {
     expect_output_folder_holds({L"counted.zip"});
 }
 
+// A cancel, or a source that becomes shorter, inside a large entry ends the operation with its
+// result and leaves nothing, in every format. The source is sparse, 2 GiB read as zeros: an engine
+// that wrote out the rest of the entry before ending would take minutes here (the benchmark
+// cancel_bench measures how long the end takes). Without the optional archive_write_fail the older
+// way (the engine finishes the entry) must leave nothing either; it runs on a 64 MiB source.
+TEST_F(Creation, CancelOrShorterSourceInsideALargeEntryLeavesNothing) {
+    static std::string big;
+    big = unix_path(folder_ + L"\\big.bin");
+    static volatile LONG* cancel;
+    cancel = &cancel_;
+    static bool shrink;
+    result_.on_percent = [](void*, uint64_t done, uint64_t) {
+        if (done != 8u << 20) return;
+        if (shrink)
+            run_unix("truncate -s 16M " + shell_quote(big));
+        else
+            InterlockedExchange(cancel, 1);
+    };
+    struct Case {
+        uint32_t format;
+        const wchar_t* name;
+    };
+    int (*write_fail)(struct archive*) = g_engine_extras.archive_write_fail;
+    ASSERT_NE(nullptr, write_fail);
+    for (bool with_entry : {true, false}) {
+        g_engine_extras.archive_write_fail = with_entry ? write_fail : nullptr;
+        std::string size = with_entry ? "2G" : "64M";
+        for (const Case& c :
+             {Case{FORMAT_TAR_GZ, L"big.tar.gz"}, Case{FORMAT_7Z, L"big.7z"}, Case{FORMAT_ZIP, L"big.zip"}}) {
+            for (bool shorter : {false, true}) {
+                shrink = shorter;
+                cancel_ = 0;
+                ASSERT_TRUE(host_in(folder_, "truncate -s " + size + " big.bin"));
+                EXPECT_FALSE(create(out_ + L"\\" + c.name, {folder_ + L"\\big.bin"}, c.format, 1))
+                    << c.format << " " << shorter << " " << with_entry;
+                if (shorter) {
+                    EXPECT_EQ(RESULT_IO_ERROR, result_.code) << c.format << " " << with_entry;
+                    EXPECT_EQ(folder_ + L"\\big.bin", result_.detail);
+                } else {
+                    EXPECT_EQ(RESULT_CANCELED, result_.code) << c.format << " " << with_entry;
+                }
+                expect_output_folder_holds({});
+            }
+        }
+    }
+    g_engine_extras.archive_write_fail = write_fail;
+    result_.on_percent = nullptr;
+}
+
 TEST_F(Creation, LinkedFoldersAreRefused) {
     // Wine shows a host symbolic link to a folder as a directory reparse point (a link to a file
     // it shows as a plain file, so that case cannot be produced here).
