@@ -28,6 +28,9 @@ for argument in "$@"; do
 done
 set -- ${arguments[@]+"${arguments[@]}"}
 here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/env.sh"
+source "$here/prefix_claim.sh"
+claim_prefix "scripts/bench.sh"
 bash "$here/setup.sh" --bench
 bash "$here/build.sh" --target lumarek_bench --target contents_view_bench --target queue_bench --target profile_bench >/dev/null
 source "$here/env.sh"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Set-up, build and every test under Wine. GUI tests get a virtual display that this script
-# starts and stops; a persistent wineserver serves the whole run.
+# starts and stops; a persistent wineserver serves the whole run. Arguments go to ctest (e.g.
+# -R <regex>). A second run in the same build folder while one runs is refused (prefix_claim.sh).
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/env.sh"
+source "$here/prefix_claim.sh"
+claim_prefix "scripts/test.sh"
 bash "$here/setup.sh"
 bash "$here/build.sh"
 source "$here/env.sh"
