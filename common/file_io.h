@@ -17,6 +17,10 @@ struct ByteBlock {
 // replacement is written before it is moved over the target.
 bool temporary_name_for(wchar_t* temporary, const wchar_t* target);
 
+// Reads a whole file of 1 to max_bytes bytes into a new heap block; on success the caller owns
+// block->data (mem_free). Other programs may read or delete the file meanwhile, not write it.
+bool read_whole_file(const wchar_t* path, uint32_t max_bytes, ByteBlock* block);
+
 // Writes the blocks to "<target>.<process id>" (created new), flushes when asked, then moves it
 // over the target. The previous target is untouched on every failure.
 bool replace_file_atomically(const wchar_t* target, const ByteBlock* blocks, uint32_t block_count, bool flush);
