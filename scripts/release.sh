@@ -6,7 +6,8 @@
 # The programs are built from the commit that is checked out, from its committed files alone (a
 # copy made with git archive: changes not committed and files git ignores never reach a release),
 # with the tests and benchmarks left out. The build is reproducible, and this script shows it: it
-# builds a second time, later, from another copy in another folder (whose path has a blank), and
+# builds a second time, later, from another copy in another folder (a path with a blank and Polish
+# letters), and
 # compares the programs byte for byte; any difference fails the release. --once skips the second
 # build (it takes as long as the first: some minutes). The tests check the same properties of the
 # programs they build (no link time stamps, no build folders in the bytes), which is cheap; the
@@ -77,7 +78,7 @@ fi
 
 if [ "$once" = no ]; then
   # Later, from another copy in another folder: the same bytes, or no release.
-  second="$work/b second"
+  second="$work/b Łódź"
   build_release "$second"
   for program in "${programs[@]}"; do
     a="$first/build/bin/$program.exe"
