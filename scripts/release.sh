@@ -7,9 +7,8 @@
 # copy made with git archive: changes not committed and files git ignores never reach a release),
 # with the tests and benchmarks left out. The build is reproducible, and this script shows it: it
 # builds a second time, later, from another copy in another folder (a path with a blank and Polish
-# letters), and
-# compares the programs byte for byte; any difference fails the release. --once skips the second
-# build (it takes as long as the first: some minutes). The tests check the same properties of the
+# letters), and compares the programs byte for byte; any difference fails the release. --once
+# skips the second build (it takes as long as the first: some minutes). The tests check the same properties of the
 # programs they build (no link time stamps, no build folders in the bytes), which is cheap; the
 # two-build comparison is too slow to repeat on every test run, so it lives here.
 # The release folder is FOLDER, or <build folder>/release/Lumarek-<version> (LUMAREK_BUILD_DIR).
@@ -28,8 +27,11 @@ done
 source "$here/env.sh"
 log() { printf '[release] %s\n' "$*"; }
 
-# The compilers (the set-up installs them; a second run does almost nothing).
-bash "$here/setup.sh"
+# The release needs the cross compilers, CMake and git alone, not Wine or the engine: the set-up
+# runs only when one of them is missing (it installs them, and the rest).
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake make git sha256sum; do
+  command -v "$tool" >/dev/null || { bash "$here/setup.sh"; break; }
+done
 
 commit=$(git -C "$LUMAREK_ROOT" rev-parse HEAD)
 if [ -n "$(git -C "$LUMAREK_ROOT" status --porcelain --untracked-files=no)" ]; then
