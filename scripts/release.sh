@@ -47,7 +47,7 @@ build_release() { # folder
   local folder="$1"
   mkdir -p "$folder/source"
   git -C "$LUMAREK_ROOT" archive --format=tar "$commit" | tar -x -C "$folder/source"
-  log "building commit ${commit:0:12} in $folder"
+  log "building commit ${commit:0:12} in $folder, starting at $(date -u +%H:%M:%S) UTC"
   cmake -S "$folder/source" -B "$folder/build" -DCMAKE_TOOLCHAIN_FILE="$folder/source/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DLUMAREK_TESTS=OFF >"$folder/configure.log" 2>&1 ||
     { tail -n 40 "$folder/configure.log"; exit 1; }
@@ -86,7 +86,7 @@ if [ "$once" = no ]; then
     a="$first/build/bin/$program.exe"
     b="$second/build/bin/$program.exe"
     if cmp "$a" "$b"; then
-      log "identical: $program.exe ($(stat -c %s "$a") bytes) from $first and from $second"
+      log "cmp: no difference between the two builds of $program.exe ($(stat -c %s "$a") bytes)"
     else
       log "the two builds of $program.exe differ; the first differing bytes (offset, octal values):"
       cmp -l "$a" "$b" | head -n 20 || true
