@@ -2,6 +2,7 @@
 
 #include "common/file_move.h"
 #include "common/file_system.h"
+#include "common/memory.h"
 #include "common/text.h"
 
 bool write_all(HANDLE file, const void* buffer, uint32_t bytes) {
@@ -18,6 +19,31 @@ bool temporary_name_for(wchar_t* temporary, const wchar_t* target) {
 }
 
 BOOL(WINAPI* g_flush_file)(HANDLE file) = FlushFileBuffers;
+bool read_whole_file(const wchar_t* path, uint32_t max_bytes, ByteBlock* block) {
+    block->data = nullptr;
+    block->size = 0;
+    HANDLE file = fs_create_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= max_bytes;
+    unsigned char* data = ok ? (unsigned char*)mem_alloc((size_t)size.QuadPart) : nullptr;
+    uint32_t total = ok ? (uint32_t)size.QuadPart : 0, done = 0;
+    ok = data != nullptr;
+    while (ok && done < total) {
+        DWORD got = 0;
+        ok = ReadFile(file, data + done, total - done, &got, nullptr) && got != 0;
+        done += got;
+    }
+    CloseHandle(file);
+    if (!ok) {
+        mem_free(data);
+        return false;
+    }
+    block->data = data;
+    block->size = total;
+    return true;
+}
 
 bool replace_file_atomically(const wchar_t* target, const ByteBlock* blocks, uint32_t block_count, bool flush) {
     wchar_t temporary[PATH_CAPACITY];

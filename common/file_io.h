@@ -21,6 +21,10 @@ bool temporary_name_for(wchar_t* temporary, const wchar_t* target);
 // failing one here).
 extern BOOL(WINAPI* g_flush_file)(HANDLE file);
 
+// Reads a whole file of 1 to max_bytes bytes into a new heap block; on success the caller owns
+// block->data (mem_free). Other programs may read or delete the file meanwhile, not write it.
+bool read_whole_file(const wchar_t* path, uint32_t max_bytes, ByteBlock* block);
+
 // Writes the blocks to "<target>.<process id>" (created new, after removing a file of that name
 // left by a copy that died), flushes when asked, then moves it over the target. The previous target
 // is untouched on every failure.

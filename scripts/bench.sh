@@ -32,6 +32,9 @@ for argument in "$@"; do
 done
 set -- ${arguments[@]+"${arguments[@]}"}
 here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/env.sh"
+source "$here/prefix_claim.sh"
+claim_prefix "scripts/bench.sh"
 if [ "$cancel" = yes ]; then
   bash "$here/setup.sh"
   bash "$here/build.sh" --target cancel_bench >/dev/null

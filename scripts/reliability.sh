@@ -24,6 +24,7 @@ if [ $built -eq 0 ]; then
   bash "$here/build.sh"
 fi
 source "$here/env.sh"
+source "$here/prefix_claim.sh"
 # Each form has a scratch folder of its own, so that a long run and the tests' quick one can share
 # the machine; cases that crashed, hung or left output are kept beside it ("-findings"). A run
 # against the older engine (LUMAREK_ENGINE=3.6) has folders of its own too.
@@ -33,9 +34,13 @@ export LUMAREK_RELIABILITY_WORK="$LUMAREK_BUILD_DIR/reliability-$form$engine_suf
 if [ "$form" = long ]; then
   # The long form runs in a copy of the prefix with a wineserver of its own, so that the tests
   # (whose end stops the prefix's wineserver) can run meanwhile.
-  rm -rf "$WINEPREFIX-long"
-  cp -a "$WINEPREFIX" "$WINEPREFIX-long"
+  source_prefix="$WINEPREFIX"
   export WINEPREFIX="$WINEPREFIX-long"
+  claim_prefix "scripts/reliability.sh --long"
+  rm -rf "$WINEPREFIX"
+  cp -a "$source_prefix" "$WINEPREFIX"
+else
+  claim_prefix "scripts/reliability.sh"
 fi
 if [ -z "${DISPLAY:-}" ]; then
   source "$here/display.sh"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Set-up, build, then Lumarek under Wine: on the current display, or on a virtual one with a
-# screenshot saved after a few seconds when there is none. Arguments go to Lumarek.
+# screenshot saved after LUMAREK_SHOT_DELAY seconds (default 8) when there is none. Arguments go to
+# Lumarek. Refused while another run uses the build folder's Wine prefix (prefix_claim.sh).
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/env.sh"
+source "$here/prefix_claim.sh"
+claim_prefix "scripts/run.sh"
 bash "$here/setup.sh"
 bash "$here/build.sh" --target Lumarek
 source "$here/env.sh"

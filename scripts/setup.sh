@@ -29,15 +29,60 @@ install_packages() {
   log "installing packages: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
+  log "reading the package lists (apt-get update)"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The count of what apt will fetch and set up (the packages named and what they need), for the
+  # progress lines: on a bare machine some 350 packages, a few minutes.
+  local total
+  total=$(apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ') || total=0
+  log "$total packages to download and set up (on a bare machine some minutes)"
+  local apt_log
+  apt_log=$(mktemp)
+  if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends -o Dpkg::Use-Pty=0 \
+    "${missing[@]}" 2>&1 | tee "$apt_log" | package_progress "$total"; then
+    log "apt-get install failed:"
+    tail -n 40 "$apt_log"
+    rm -f "$apt_log"
+    exit 1
+  fi
+  rm -f "$apt_log"
+  log "packages installed"
+}
+
+# Reads apt-get's output and prints how far it is, about every tenth of the packages: downloaded
+# ("Get:" lines) and set up ("Setting up" lines).
+package_progress() { # total
+  awk -v total="$1" -v tag='[setup]' '
+    function report(what, n) {
+      step = total > 20 ? int(total / 10) : 1
+      if (n % step == 0 || n == total) { printf "%s packages %s: %d of %d\n", tag, what, n, total; fflush() }
+    }
+    /^Get:[0-9]+ / { report("downloaded", ++got) }
+    /^Setting up / { report("set up", ++done) }'
 }
 
 # Runs one step of the engine build with its output appended to a log; when the step fails, the
 # end of that log is printed and the set-up stops (the work folder with the log is kept).
+ENGINE_PHASE_LOG=""
+ENGINE_PHASE=0
 run_step() { # log file, command...
   local step_log="$1"
   shift
+  # Progress: a line for each phase of the engine build (each has a log of its own).
+  if [ "$step_log" != "$ENGINE_PHASE_LOG" ]; then
+    ENGINE_PHASE_LOG="$step_log"
+    ENGINE_PHASE=$((ENGINE_PHASE + 1))
+    local phase
+    case "$(basename "$step_log" .log)" in
+      xz) phase="liblzma (xz)" ;;
+      bz) phase="libbz2" ;;
+      zstd) phase="libzstd" ;;
+      la-configure) phase="configuring libarchive" ;;
+      la-build) phase="building libarchive and bsdtar (the longest step)" ;;
+      *) phase="$(basename "$step_log" .log)" ;;
+    esac
+    log "engine step $ENGINE_PHASE of 5: $phase"
+  fi
   "$@" >>"$step_log" 2>&1 || {
     log "failed: $*"
     tail -n 60 "$step_log"
@@ -303,19 +348,37 @@ compile_engine() { # work folder with the sources in src/
   x86_64-w64-mingw32-strip -o "$work/archiveint.dll" "$dll"
 }
 
+# One step of the prefix set-up, its output kept aside; when it fails, that output is printed and
+# the set-up stops (the prefix is made again from nothing by the next run).
+prefix_step() { # what, command...
+  local what="$1" step_log="$LUMAREK_BUILD_DIR/wineprefix-setup.log"
+  shift
+  log "  $what"
+  printf '$ %s\n' "$*" >>"$step_log"
+  "$@" >>"$step_log" 2>&1 </dev/null || {
+    log "failed while $what: $*"
+    tail -n 60 "$step_log"
+    log "the whole output: $step_log"
+    exit 1
+  }
+}
+
 make_prefix() {
   local stamp="$WINEPREFIX/.lumarek-prefix"
   if [ ! -f "$stamp" ]; then
-    log "creating the Wine prefix in $WINEPREFIX"
+    log "creating the Wine prefix in $WINEPREFIX (about half a minute)"
     rm -rf "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1
-    wineserver -w
+    rm -f "$LUMAREK_BUILD_DIR/wineprefix-setup.log"
+    prefix_step "starting Wine in the new prefix (wineboot --init)" wineboot --init
+    prefix_step "waiting for Wine to finish its set-up" wineserver -w
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-    wine winecfg -v win10 >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    wineserver -w
+    prefix_step "setting the Windows version to 10" wine winecfg -v win10
+    prefix_step "turning off the crash dialog" \
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+    prefix_step "waiting for Wine to write the registry" wineserver -w
     touch "$stamp"
+    rm -f "$LUMAREK_BUILD_DIR/wineprefix-setup.log"
   fi
 }
 

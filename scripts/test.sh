@@ -7,8 +7,12 @@
 # Each part says which engine it ran against and how long it took. With arguments (ctest's, such as
 # -R <regex>) only those tests run, against the engine of LUMAREK_ENGINE (3.7 unless set). GUI tests
 # get a virtual display that this script starts and stops; a persistent wineserver serves each part.
+# A second run in the same build folder while one runs is refused (prefix_claim.sh).
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/env.sh"
+source "$here/prefix_claim.sh"
+claim_prefix "scripts/test.sh"
 bash "$here/setup.sh"
 bash "$here/build.sh"
 source "$here/env.sh"

@@ -5,6 +5,7 @@
 #include "common/file_io.h"
 #include "common/file_move.h"
 #include "common/file_system.h"
+#include "common/memory.h"
 #include "common/path.h"
 #include "common/text.h"
 #include "setup/setup_paths.h"
@@ -52,8 +53,17 @@ bool install_files() {
     if (!carried_program(&program)) return false;
     wchar_t maintenance[PATH_CAPACITY];
     if (!maintenance_program_path(maintenance)) return false;
-    if (!replace_file_atomically(paths->program_path, &program, 1, false)) return false;
+    // Flushed before the move: after a power cut the installed name holds the old file or the whole
+    // new one, never a new name over blocks that were never written.
+    if (!make_replaceable(paths->program_path)) return false;
+    if (!replace_file_atomically(paths->program_path, &program, 1, true)) return false;
     return copy_self_atomically(maintenance);
+}
+
+bool make_replaceable(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+    return SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 // The volume and file index of an existing file, read through a handle that shares everything (the
@@ -82,10 +92,12 @@ bool copy_self_atomically(const wchar_t* target) {
     if (length == 0 || length >= PATH_CAPACITY) return false;
     if (same_file(own, target)) return true;  // already the installed maintenance copy
 
-    wchar_t temporary[PATH_CAPACITY];
-    if (!temporary_name_for(temporary, target) || !fs_copy_file(own, temporary, true)) return false;
-    // A scanner that opens the new copy may hold the replacement up for a moment.
-    if (move_retrying(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, nullptr)) return true;
-    fs_delete_file(temporary);
-    return false;
+    // The bytes alone, written into a new file as the program is: a file copy would also carry the
+    // download's attributes (read-only) and its zone mark, and a read-only copy could be neither
+    // replaced by a later install nor deleted by the clean-up.
+    ByteBlock bytes;
+    if (!read_whole_file(own, MAX_SETUP_PROGRAM_BYTES, &bytes)) return false;
+    bool ok = make_replaceable(target) && replace_file_atomically(target, &bytes, 1, true);
+    mem_free((void*)bytes.data);
+    return ok;
 }

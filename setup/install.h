@@ -2,6 +2,7 @@
 // and the installed-apps entry.
 #pragma once
 
+#include <stdint.h>
 #include <wchar.h>
 
 // The complete Lumarek program, carried by the setup program as an RT_RCDATA resource.
@@ -18,6 +19,14 @@ bool install(bool desktop_shortcut_wanted, bool* complete);
 // and the maintenance copy.
 bool install_files();
 
-// Copies the running program's own file over the target through a temporary sibling. When the
-// target already is the running file (under any spelling of its path) nothing is copied.
+// The largest setup program whose own file is copied into the install folder.
+const uint32_t MAX_SETUP_PROGRAM_BYTES = 256u * 1024 * 1024;
+
+// Writes the running program's own bytes over the target through a flushed temporary sibling (a new
+// plain file: no attributes or streams of the source come along). When the target already is the
+// running file (under any spelling of its path) nothing is written.
 bool copy_self_atomically(const wchar_t* target);
+
+// Clears the read-only attribute of an installed file that is about to be replaced (an older
+// installation may have copied it from a read-only download); a missing file needs nothing.
+bool make_replaceable(const wchar_t* path);

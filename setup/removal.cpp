@@ -6,11 +6,19 @@
 #include "common/path.h"
 #include "common/text.h"
 #include "setup/setup_paths.h"
+#include "setup/shortcut.h"
 #include "setup/uninstall_entry.h"
 
 // Deletes the file if it is there; an empty path names nothing.
 static bool delete_if_present(const wchar_t* path) {
     return path[0] == 0 || !path_exists(path) || fs_delete_file(path);
+}
+
+// Deletes a shortcut that installation made: one that points at the installed program. A link of
+// the same name that the user made for something else stays, and counts as done.
+static bool delete_shortcut_if_ours(const wchar_t* link_path) {
+    if (link_path[0] == 0 || !path_exists(link_path) || !shortcut_points_at_program(link_path)) return true;
+    return DeleteFileW(link_path);
 }
 
 bool remove_installation() {
@@ -19,8 +27,8 @@ bool remove_installation() {
         if (!path_is_plain_directory(paths->install_folder)) return false;
         if (!delete_if_present(paths->program_path)) return false;
     }
-    if (!delete_if_present(paths->start_menu_shortcut)) return false;
-    if (!delete_if_present(paths->desktop_shortcut)) return false;
+    if (!delete_shortcut_if_ours(paths->start_menu_shortcut)) return false;
+    if (!delete_shortcut_if_ours(paths->desktop_shortcut)) return false;
     return delete_uninstall_entry();
 }
 

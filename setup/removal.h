@@ -8,8 +8,8 @@
 // Units of the clean-up's parameter text; the text for any process id fits.
 const uint32_t CLEANUP_PARAMETERS_CAPACITY = 768;
 
-// Deletes the program file, the shortcuts and the installed-apps entry, in that order; the first
-// failing step ends it. What is already gone counts as deleted.
+// Deletes the program file, the shortcuts that point at it and the installed-apps entry, in that
+// order; the first failing step ends it. What is already gone counts as deleted.
 bool remove_installation();
 
 // The parameters of the hidden PowerShell that waits for the process, deletes the maintenance copy

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/text.h"
+#include "lumarek_version.h"
 #include "setup/setup_paths.h"
 
 const wchar_t UNINSTALL_KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumarek";
@@ -37,7 +38,7 @@ bool register_uninstall_entry(const wchar_t* maintenance_path) {
         return false;
     const EntryValue values[] = {
         {L"DisplayName", L"Lumarek", 0},
-        {L"DisplayVersion", L"1.2.0", 0},
+        {L"DisplayVersion", L"" LUMAREK_VERSION_TEXT, 0},
         {L"InstallLocation", g_setup_paths.install_folder, 0},
         {L"DisplayIcon", display_icon, 0},
         {L"UninstallString", uninstall_string, 0},

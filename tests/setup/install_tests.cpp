@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/path.h"
+#include "lumarek_version.h"
 #include "setup_fixture.h"
 
 static RegistryValue text_value(const wchar_t* name, const std::wstring& text) {
@@ -63,10 +64,11 @@ TEST_F(SetupTest, InstallationMakesTheFilesTheShortcutsAndTheInstalledAppsEntry)
     EXPECT_EQ(std::vector<std::wstring>{L"Lumarek.lnk"}, folder_names(programs_));
     EXPECT_EQ(std::vector<std::wstring>{L"Lumarek.lnk"}, folder_names(desktop_));
 
-    // The installed-apps entry: exactly seven values, each string stored with its terminator.
+    // The installed-apps entry: exactly seven values, each string stored with its terminator; the
+    // version is the one the build gives both programs.
     std::vector<RegistryValue> expected = {
         text_value(L"DisplayName", L"Lumarek"),
-        text_value(L"DisplayVersion", L"1.2.0"),
+        text_value(L"DisplayVersion", L"" LUMAREK_VERSION_TEXT),
         text_value(L"InstallLocation", install_folder()),
         text_value(L"DisplayIcon", program_path()),
         text_value(L"UninstallString", L"\"" + maintenance_path() + L"\" --uninstall"),

@@ -1,6 +1,7 @@
 // Installing again, from the installed copy, over a running program, into a folder that is not a
 // plain folder, and on a system without the archive engine.
 #include "common/path.h"
+#include "lumarek_version.h"
 #include "setup_fixture.h"
 
 static const wchar_t kFailure[] = L"Could not complete the operation. Close Lumarek if it is running and try again.";
@@ -191,4 +192,67 @@ TEST_F(SetupTest, WithoutTheArchiveEngineTheInstallSaysSoAndCreatesNothing) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, wait_for_exit(child));
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Lumarek-Maintenance-noengine.exe");
+}
+
+static bool has_attribute(const std::wstring& path, DWORD attribute) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute) != 0;
+}
+
+// Clears the read-only attribute of the files when the test ends, however it ends, so that they can
+// be deleted.
+struct ReadOnlyGuard {
+    std::vector<std::wstring> paths;
+    ~ReadOnlyGuard() {
+        for (const std::wstring& path : paths) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+};
+
+static bool zone_marked(const std::wstring& path) {
+    HANDLE mark = CreateFileW((path + L":Zone.Identifier").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (mark == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(mark);
+    return true;
+}
+
+TEST_F(SetupTest, ADownloadMarkedReadOnlyGivesAPlainMaintenanceCopyThatALaterInstallReplaces) {
+    // The download as a browser and the user may leave it: with the zone mark (on Windows the stream
+    // "Zone.Identifier", which file copies carry along; Wine keeps no streams and makes a file of
+    // that name beside it) and read-only.
+    std::wstring downloads = root_ + L"\\Downloads";
+    ASSERT_TRUE(CreateDirectoryW(downloads.c_str(), nullptr));
+    std::wstring download = downloads + L"\\Lumarek-Maintenance-" + std::wstring(L"" LUMAREK_VERSION_TEXT) + L".exe";
+    ReadOnlyGuard guard_attributes = {{download, maintenance_path()}};
+    ASSERT_TRUE(CopyFileW(built_program(L"Lumarek-Maintenance.exe").c_str(), download.c_str(), TRUE));
+    const char zone[] = "[ZoneTransfer]\r\nZoneId=3\r\n";
+    ASSERT_TRUE(write_bytes(download + L":Zone.Identifier", zone, sizeof(zone) - 1));
+    ASSERT_TRUE(SetFileAttributesW(download.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    const struct {
+        const wchar_t* label;
+        bool installed_copy_read_only;  // as an older version, which copied the file, left it
+    } rounds[] = {{L"first install", false},
+                  {L"install over the plain copy", false},
+                  {L"install over a read-only copy of an older version", true}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.label);
+        if (round.installed_copy_read_only)
+            ASSERT_TRUE(SetFileAttributesW(maintenance_path().c_str(), FILE_ATTRIBUTE_READONLY));
+        ChildProcess child = {};
+        ProcessGuard guard = {&child};
+        HWND window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(open_setup(L"", &child, &window, download));
+        ASSERT_NO_FATAL_FAILURE(install_and_answer_no(child, window));
+        EXPECT_TRUE(read_bytes(download) == read_bytes(maintenance_path()));
+        DWORD attributes = GetFileAttributesW(maintenance_path().c_str());
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+        EXPECT_EQ(0u, attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+            << "a plain file: " << attributes;
+        EXPECT_FALSE(zone_marked(maintenance_path()));
+        EXPECT_FALSE(has_attribute(program_path(), FILE_ATTRIBUTE_READONLY));
+        EXPECT_EQ(kInstalledNames, folder_names(install_folder()));
+    }
+    // The clean-up after a removal deletes the copy as Remove-Item does without -Force.
+    EXPECT_TRUE(DeleteFileW(maintenance_path().c_str()));
 }

@@ -1,4 +1,8 @@
 // Removal through the real setup window started with --uninstall, and the clean-up it starts.
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
 #include "common/path.h"
 #include "setup/removal.h"
 #include "setup_fixture.h"
@@ -144,4 +148,55 @@ TEST_F(SetupTest, RemovalFailsWhileTheProgramRunsAndSucceedsOnARetry) {
     ASSERT_NO_FATAL_FAILURE(remove_and_confirm(child, window));
     expect_removed(program_path(), start_menu_shortcut(), desktop_shortcut());
     EXPECT_TRUE(wait_for_start_records(1));
+}
+
+// A shell link at the path with the target, made as the user would make one.
+static bool make_link(const std::wstring& link, const std::wstring& target) {
+    IShellLinkW* shell_link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shell_link)))
+        return false;
+    IPersistFile* file = nullptr;
+    bool ok = SUCCEEDED(shell_link->SetPath(target.c_str())) &&
+              SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, (void**)&file));
+    if (ok) {
+        ok = SUCCEEDED(file->Save(link.c_str(), TRUE));
+        file->Release();
+    }
+    shell_link->Release();
+    return ok;
+}
+
+TEST_F(SetupTest, RemovalKeepsALumarekShortcutThatPointsElsewhere) {
+    std::wstring elsewhere = root_ + L"\\Other\\Lumarek.exe";  // another program of the same name
+    ASSERT_TRUE(CreateDirectoryW((root_ + L"\\Other").c_str(), nullptr));
+    ASSERT_TRUE(write_bytes(elsewhere, "MZ", 2));
+    const struct {
+        const wchar_t* label;
+        bool desktop_is_a_link;  // else a file of that name that is no link at all
+    } cases[] = {{L"a link to another program", true}, {L"a file that is no link", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NO_FATAL_FAILURE(install_with_the_window(false));
+        if (c.desktop_is_a_link) {
+            ASSERT_TRUE(make_link(desktop_shortcut(), elsewhere));
+            std::wstring target, working_folder;
+            ASSERT_TRUE(read_shortcut(desktop_shortcut(), &target, &working_folder));
+            ASSERT_EQ(elsewhere, target);
+        } else {
+            ASSERT_TRUE(write_bytes(desktop_shortcut(), "not a link", 10));
+        }
+        std::vector<unsigned char> before = read_bytes(desktop_shortcut());
+        ChildProcess child = {};
+        ProcessGuard guard = {&child};
+        HWND window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(open_setup(L"--uninstall", &child, &window, maintenance_path()));
+        ASSERT_NO_FATAL_FAILURE(remove_and_confirm(child, window));
+        EXPECT_FALSE(path_exists(start_menu_shortcut().c_str())) << "installation's own link is deleted";
+        EXPECT_FALSE(path_exists(program_path().c_str()));
+        std::vector<RegistryValue> values;
+        EXPECT_FALSE(read_registry_key(kUninstallKey, &values));
+        EXPECT_TRUE(before == read_bytes(desktop_shortcut())) << "the user's own file stays as it was";
+        ASSERT_TRUE(DeleteFileW(desktop_shortcut().c_str()));
+        remove_folder_tree(install_folder());
+    }
 }
