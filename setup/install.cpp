@@ -61,9 +61,9 @@ bool install_files() {
 }
 
 bool make_replaceable(const wchar_t* path) {
-    DWORD attributes = GetFileAttributesW(path);
+    DWORD attributes = fs_attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
-    return SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
+    return fs_set_attributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
 // The volume and file index of an existing file, read through a handle that shares everything (the

@@ -18,7 +18,7 @@ static bool delete_if_present(const wchar_t* path) {
 // the same name that the user made for something else stays, and counts as done.
 static bool delete_shortcut_if_ours(const wchar_t* link_path) {
     if (link_path[0] == 0 || !path_exists(link_path) || !shortcut_points_at_program(link_path)) return true;
-    return DeleteFileW(link_path);
+    return fs_delete_file(link_path);
 }
 
 bool remove_installation() {
