@@ -248,10 +248,11 @@ def run(long_form):
                 case.profile_zip(worker, free, scratch, name)
         for what, outcomes in case.figures.items():
             part.figure("%s: %s" % (what, ", ".join(outcomes)))
-        refused = sum(1 for outcomes in case.figures.values() for o in outcomes if not o.startswith(("OK", "saved")))
-        succeeded = sum(len(outcomes) for outcomes in case.figures.values()) - refused
-        part.figure("%d operations refused on the full drive and %d succeeded, the whole drive compared after each"
-                    % (refused, succeeded))
+        results = [r for outcomes in case.figures.values() for o in outcomes for r in o.split(" at ")[0].split("/")]
+        succeeded = sum(1 for r in results if r in ("OK", "saved"))
+        refused = len(results) - succeeded
+        part.figure("%d operations (queue items counted one by one) refused on the full drive and %d succeeded; the "
+                    "whole drive compared after each" % (refused, succeeded))
     finally:
         if worker is not None:
             worker.close()
