@@ -3,7 +3,8 @@
 # copy may undo one of them), and all of them save one shared profile on top of the version each
 # last saw: every successful save must follow the one before it (a save that did not see the one
 # before is a lost update, which the conflict check must turn into "changed in another window").
-# Every read of either file finds it whole.
+# Every read of either file finds it whole. Each copy must have saved a minimum of both (a run that
+# saved nothing would prove nothing), and each must end cleanly.
 import os
 import threading
 

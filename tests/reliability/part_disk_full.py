@@ -3,7 +3,8 @@
 # the profile store and the profile ZIP each run into the full disk: a failure must come with its
 # result code and message, and then the target folder, the data files and every other file on that
 # drive are exactly as before (no ".lumarek-" name left, no torn data file); what succeeds must be
-# whole.
+# whole, and the drive is as before once its output is removed. Run as root, a drive that cannot be
+# mounted or mapped fails the part; only without root is it skipped (said in the summary line).
 import errno
 import os
 import subprocess

@@ -1,8 +1,10 @@
 # Killed at any point: a running copy of the program gets SIGKILL (the Wine process itself) at
 # points spread over an extraction, a creation, a queue run, the data-file saves and the profile
-# ZIP. Afterwards every target is either absent or whole, the only other names are ".lumarek-" work
-# names that the program's own clean-up removes, the preferences and profile files are exactly one
-# version (the old or a new one), the profile lock is gone, and the next copy can save both files.
+# ZIP. Each kill is placed by the worker's own answers (before the operation began, while it ran,
+# after it answered); most must land while it runs. Afterwards every target is either absent or
+# whole, the only other names are ".lumarek-" work names that the program's own clean-up removes,
+# the preferences and profile files are exactly one version (the old or a new one), the profile
+# lock is gone, and the next copy can save both files, removing a temporary file left under its id.
 import os
 import re
 import time
@@ -49,14 +51,24 @@ class Tally:
                    "%s: only %d of %d kills landed while it ran" % (self.label, self.during, self.kills))
 
 
-def kill_points(duration, count):
-    """Delays after the operation began, spread evenly over the first nine tenths of its measured
-    duration, so that most kills land while it runs on a machine a little slower than at the
-    measurement."""
-    return [duration * 0.9 * (i + 0.5) / count for i in range(count)]
+class KillPoints:
+    """Delays after the operation began, spread evenly over the first nine tenths of its duration:
+    the shortest of the measured runs, and of the killed runs that answered before their kill (a
+    kill that came too late shortens the later delays), so that most kills land while it runs."""
+
+    def __init__(self, duration, count):
+        self.duration, self.count = duration, count
+
+    def __iter__(self):
+        for i in range(self.count):
+            yield self.duration * 0.9 * (i + 0.5) / self.count
+
+    def answered(self, answer):
+        if answer and isinstance(answer.get("ms"), int) and answer["ms"] > 0:
+            self.duration = min(self.duration, answer["ms"] / 1000.0)
 
 
-def kill_during(part, command, delay, tally, local_data=None):
+def kill_during(part, command, delay, tally, local_data=None, points=None):
     """Starts a fresh copy, begins the command, kills the copy after the delay and places the kill;
     false when no kill could be made."""
     worker = Worker(local_data)
@@ -70,6 +82,8 @@ def kill_during(part, command, delay, tally, local_data=None):
     placement = worker.kill_placed()
     tally.place(placement)
     part.check(placement != "died", "%s: the worker died before the kill at %.2f s" % (command[0], delay))
+    if placement == "after" and points is not None:
+        points.answered(worker.answer)
     return True
 
 
@@ -93,21 +107,28 @@ def clean_work_names(part, folder, tally, what):
 def kills_of(part, command, duration, kills, out, tally, label):
     """Kills a fresh copy at each point of the operation and cleans up the work names it left;
     yields each point's description for the checks of what is left."""
-    for delay in kill_points(duration, kills):
-        if not kill_during(part, command, delay, tally):
+    points = KillPoints(duration, kills)
+    for delay in points:
+        if not kill_during(part, command, delay, tally, points=points):
             continue
         what = "%s killed at %.2f s" % (label, delay)
         clean_work_names(part, out, tally, what)
         yield what
 
 
-def measure(part, command):
-    """The operation's duration in seconds, uninterrupted, as the worker measured it."""
-    worker = Worker()
-    answer = worker.ask(*command)
-    worker.close()
-    part.check(answer is not None and answer.get("code") == RESULT_OK, "uninterrupted %s: %s" % (command[0], answer))
-    return (answer or {}).get("ms", 1000) / 1000.0
+def measure(part, command, clean=None):
+    """The operation's duration in seconds, uninterrupted, as the worker measured it: the shorter of
+    two runs in fresh copies (clean() removes the first run's output)."""
+    durations = []
+    for run in range(2):
+        worker = Worker()
+        answer = worker.ask(*command)
+        worker.close()
+        part.check(answer is not None and answer.get("code") == RESULT_OK, "uninterrupted %s: %s" % (command[0], answer))
+        durations.append((answer or {}).get("ms", 1000) / 1000.0)
+        if run == 0 and clean is not None:
+            clean()
+    return min(durations)
 
 
 def extraction(part, scratch, kills, long_form):
@@ -122,7 +143,7 @@ def extraction(part, scratch, kills, long_form):
     os.makedirs(out)
     target = os.path.join(out, "tree")
     command = ("extract", windows_path(archive), windows_path(target))
-    duration = measure(part, command)
+    duration = measure(part, command, lambda: os.system("rm -rf '%s'" % target))
     part.check(archives.tree_files(target) == expected, "uninterrupted extraction whole")
     os.system("rm -rf '%s'" % target)
     tally = Tally("extraction")
@@ -145,7 +166,7 @@ def archive_kills(part, command, output, kills, tally, label):
     """Kills while the command writes the archive at output: afterwards it is absent or whole (the
     uninterrupted run's listing, and it tests), and nothing else but removable work names is there."""
     out = os.path.dirname(output)
-    duration = measure(part, command)
+    duration = measure(part, command, lambda: os.remove(output))
     checker = Worker()
     reference = checker.ask("open", windows_path(output))
     os.remove(output)
@@ -194,7 +215,7 @@ def queue_run(part, scratch, kills, long_form):
     out = os.path.join(scratch, "queue-out")
     os.makedirs(out)
     command = ("queue", windows_path(out)) + tuple(paths)
-    duration = measure(part, command)
+    duration = measure(part, command, lambda: os.system("rm -rf '%s'/*" % out))
     part.check(all(archives.tree_files(os.path.join(out, n)) == expected[n] for n in names),
                "uninterrupted queue whole")
     os.system("rm -rf '%s'/*" % out)
@@ -237,7 +258,7 @@ def data_file_saves(part, scratch, kills, which):
     versions = set()
     known = set()
     later_refused = 0
-    for i, delay in enumerate(kill_points(0.4, kills)):
+    for i, delay in enumerate(KillPoints(0.4, kills)):
         if not kill_during(part, command, delay, tally, local_data=data):
             continue
         what = "%s save killed at %.3f s" % (which, delay)

@@ -1,8 +1,9 @@
 # Mutated archives: thousands of mutations of valid ZIP (also AES-encrypted), 7z, TAR.GZ, TAR.BZ2
 # and RAR seeds, made by the suite's own byte flipper (reproducible from the case number), each
 # listed, tested and extracted by the operation bodies in one long-lived worker per batch. No crash,
-# no hang past the time limit, no write outside the target, no partial output: an extraction that
-# fails leaves nothing, one that succeeds leaves exactly its target. The figures: the count, the
+# no hang past the time limit, no write outside the target (looked for in the whole scratch folder
+# and the prefix's user folders), no partial output: an extraction that fails leaves nothing, one
+# that succeeds leaves exactly its target; every worker ends with exit code 0. The figures: the count, the
 # outcomes by result code, and the slowest case.
 import collections
 import os
@@ -80,6 +81,7 @@ class Mutations:
         self.count = self.crashes = self.hangs = self.outside = self.partial = 0
         self.slowest = (0, None)
         self.strategies = collections.Counter()
+        self.closed = 0
         # Writes outside the target are looked for in the whole scratch folder of the run and in
         # the prefix's user folders (where an absolute or climbing name would land): the folders'
         # names and times after every case, every file's size and time after every batch.
@@ -218,6 +220,7 @@ class Mutations:
     def close(self, worker, kind, case):
         """A worker's end is part of its cases: a crash at shutdown is a crash."""
         code = worker.close()
+        self.closed += 1
         if code != 0:
             self.crashes += 1
             self.part.check(False, "%s: the worker that ran the cases up to %d ended with exit code %s" % (
@@ -254,4 +257,6 @@ def run(long_form):
     part.figure("crashes %d, hangs past %d s %d, writes outside the target %d, partial outputs %d" % (
         mutations.crashes, HANG_LIMIT_S, mutations.hangs, mutations.outside, mutations.partial))
     part.figure("slowest: %.2f s, %s" % mutations.slowest)
+    part.figure("%d workers closed, each read for its exit code; writes looked for after every case in %s" % (
+        mutations.closed, " and ".join(mutations.watched)))
     return part.end()

@@ -1,7 +1,8 @@
 # Resource use over time: one process opens, extracts, tests and creates (ZIP, 7z and TAR.GZ in
 # turn) 1,000 times in a row through the operation runner; its handle count, private bytes, heap
 # bytes in use and GDI/USER objects after the third round (each format has been written once, and
-# the engine has made what it keeps) and at the end must not grow beyond noise.
+# the engine has made what it keeps) and at the end must not grow beyond noise; a counter that reads
+# zero or cannot be read fails the part.
 import os
 
 import archives

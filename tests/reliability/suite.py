@@ -163,12 +163,13 @@ class Worker:
     def kill_placed(self):
         """SIGKILL, placed by the worker's own answers: "died" when the process had ended before the
         kill, "before" when the operation had not printed "begun", "after" when its answer line had
-        been written, else "while"."""
+        been written (kept in self.answer), else "while"."""
         if not self.alive():
             self.kill()
             return "died"
         self.kill()
         began = self.began
+        self.answer = None
         while True:
             line = self.read(30)
             if line is None or line == "":
@@ -176,6 +177,7 @@ class Worker:
             if line == "begun":
                 began = True
             elif began:
+                self.answer = parse_answer(line)
                 return "after"
         return "while" if began else "before"
 
