@@ -4,9 +4,10 @@
 #   bash scripts/reliability.sh [--quick | --long] [part...]
 # --quick (the default) is the form scripts/test.sh runs, a few minutes; --long is run by hand and
 # takes hours (nohup bash scripts/reliability.sh --long > reliability.out 2>&1 &). Parts: disk-full,
-# killed, mutations, copies, large, resources. --built: the set-up and build are done already.
-# The disk-full part mounts a tmpfs (it needs root; without it the part is skipped) inside the
-# build folder and maps it as a drive of the build folder's Wine prefix, and removes both again.
+# killed, target-appears, mutations, copies, large, resources. --built: the set-up and build are
+# done already. The disk-full part mounts a tmpfs inside the build folder and maps it as a drive of
+# the build folder's Wine prefix, and removes both again; it needs root (as root, a failure to mount
+# or map fails the part; without root the part is skipped and its summary line says so).
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 arguments=()

@@ -3,7 +3,8 @@
 # copy may undo one of them), and all of them save one shared profile on top of the version each
 # last saw: every successful save must follow the one before it (a save that did not see the one
 # before is a lost update, which the conflict check must turn into "changed in another window").
-# Every read of either file finds it whole.
+# Every read of either file finds it whole. Each copy must have saved a minimum of both (a run that
+# saved nothing would prove nothing), and each must end cleanly.
 import os
 import threading
 
@@ -41,13 +42,21 @@ def run(long_form):
         thread.start()
     for thread in threads:
         thread.join()
-    for worker in workers:
-        worker.close()
+    for k, worker in enumerate(workers):
+        code = worker.close()
+        part.check(code == 0, "copy %d ended with exit code %s" % (k, code))
 
+    # A copy that saved (almost) nothing proves nothing: each must have saved its own profiles and
+    # its preferences at least once a second, and the shared profile must have been saved.
+    minimum = seconds
     totals = {}
     for k in range(copies):
         chain, done, _ = results.get(k, ([], {}, {}))
         part.check(bool(done), "copy %d finished" % k)
+        part.check(done.get("own_updates", 0) >= minimum, "copy %d: %s profile updates of its own, fewer than %d" % (
+            k, done.get("own_updates"), minimum))
+        part.check(done.get("prefs_saves", 0) >= minimum, "copy %d: %s preferences saves, fewer than %d" % (
+            k, done.get("prefs_saves"), minimum))
         for key, value in done.items():
             totals[key] = totals.get(key, 0) + value
         part.check(done.get("lost") == 0, "copy %d: lost updates of its own profiles: %s" % (k, done.get("lost")))
@@ -57,6 +66,7 @@ def run(long_form):
     # The shared profile's saves form one chain from "init" to the file's version: each save was
     # made on top of the one before it, and no two saves on top of the same one.
     saves = [save for k in range(copies) for save in results.get(k, ([], {}, {}))[0]]
+    part.check(len(saves) > 0, "the shared profile was saved at least once")
     on_top_of = {}
     lost_shared = 0
     for previous, new in saves:
@@ -94,6 +104,12 @@ def run(long_form):
                     totals.get("shared_saves", 0), totals.get("conflicts", 0), totals.get("busy", 0)))
     part.figure("preferences saves %d, refused %d (the file was being read at that moment); reads unreadable %d" % (
         totals.get("prefs_saves", 0), totals.get("prefs_refused", 0), totals.get("unreadable", 0)))
+    part.figure("per copy: profile updates of its own %s, preferences saves %s, shared saves %s (minimum %d own "
+                "updates and %d preferences saves per copy, shared saves above 0)" % (
+                    "/".join(str(results.get(k, ([], {}, {}))[1].get("own_updates", 0)) for k in range(copies)),
+                    "/".join(str(results.get(k, ([], {}, {}))[1].get("prefs_saves", 0)) for k in range(copies)),
+                    "/".join(str(results.get(k, ([], {}, {}))[1].get("shared_saves", 0)) for k in range(copies)),
+                    minimum, minimum))
     part.figure("lost updates %d (own %d, shared %d), torn reads %d" % (
         totals.get("lost", 0) + lost_own + lost_shared, totals.get("lost", 0) + lost_own, lost_shared,
         totals.get("torn", 0)))

@@ -3,7 +3,8 @@
 # the profile store and the profile ZIP each run into the full disk: a failure must come with its
 # result code and message, and then the target folder, the data files and every other file on that
 # drive are exactly as before (no ".lumarek-" name left, no torn data file); what succeeds must be
-# whole.
+# whole, and the drive is as before once its output is removed. Run as root, a drive that cannot be
+# mounted or mapped fails the part; only without root is it skipped (said in the summary line).
 import errno
 import os
 import subprocess
@@ -90,6 +91,7 @@ class DiskFull:
         if code == RESULT_OK:
             self.part.check(archives.tree_files(os.path.join(self.out, name)) == self.sources[name], what + ": whole")
             subprocess.run(["rm", "-rf", os.path.join(self.out, name)])
+            self.unchanged(before, what + " (after removing its output)")
         else:
             self.refused(code, answer, what, before)
         self.part.check(not work_names(self.out), what + ": no work folder left")
@@ -122,6 +124,7 @@ class DiskFull:
             self.part.check(tested and tested.get("code") == RESULT_OK and listed and listed.get("code") == RESULT_OK
                             and entries in (None, listed.get("entries")), what + ": the new archive is whole")
             os.remove(os.path.join(self.out, name))
+            self.unchanged(before, what + " (after removing its output)")
         else:
             self.refused(code, answer, what, before)
         self.part.check(not work_names(self.out), what + ": no temporary file left")
@@ -158,6 +161,7 @@ class DiskFull:
         if saved == 1:
             self.part.check(preferences_version_of(read_file(path)) == (2, 7), what + ": the new file is whole")
             write_file(path, self.old_preferences)
+            self.unchanged(before, what + " (after putting the old file back)")
         else:
             self.part.check(saved == 0, what + ": no answer")
             self.unchanged(before, what)
@@ -178,6 +182,7 @@ class DiskFull:
             self.part.check(profiles is not None and profiles.get("kill", ("",))[0] == "C:\\kill\\5",
                             what + ": the new file is whole")
             write_file(path, self.old_profiles)
+            self.unchanged(before, what + " (after putting the old file back)")
         else:
             self.part.check(result == PROFILE_UPDATE_FAILED, what + ": result %s" % result)
             self.unchanged(before, what)
@@ -201,15 +206,22 @@ def run(long_form):
     part = Part("disk-full")
     mount_point = os.path.join(WORK, "disk-full-mount")
     prefix = os.environ["WINEPREFIX"]
+    root = os.geteuid() == 0
     letter = free_drive_letter(os.path.join(prefix, "dosdevices"))
     mounted, message = mount_disk(mount_point)
-    if not mounted or letter is None:
-        part.skip("cannot mount a tmpfs here (%s)" % (message or "no free drive letter in the prefix"))
-        return part.end()
-    drive_link = os.path.join(prefix, "dosdevices", letter + ":")
-    os.symlink(mount_point, drive_link)
+    drive_link = None
     worker = None
     try:
+        if not mounted or letter is None:
+            why = message if not mounted else "no free drive letter in the prefix"
+            if root:
+                # As root the part can always run: a missing mount or drive letter is a fault here.
+                part.check(False, "cannot set up the small drive as root: %s" % why)
+            else:
+                part.skip("not root, cannot mount the small drive: %s" % why)
+            return part.end()
+        drive_link = os.path.join(prefix, "dosdevices", letter + ":")
+        os.symlink(mount_point, drive_link)
         scratch = fresh_folder("disk-full")
         # Each source is larger than the most space ever left free, except "small".
         sources = {"big": {"a.bin": MIB, "b.bin": MIB, "c/d.bin": MIB + 12345}, "small": {"s.txt": b"small\r\n" * 100}}
@@ -237,10 +249,18 @@ def run(long_form):
                 case.profile_zip(worker, free, scratch, name)
         for what, outcomes in case.figures.items():
             part.figure("%s: %s" % (what, ", ".join(outcomes)))
+        results = [r for outcomes in case.figures.values() for o in outcomes for r in o.split(" at ")[0].split("/")]
+        succeeded = sum(1 for r in results if r in ("OK", "saved"))
+        refused = len(results) - succeeded
+        part.figure("%d operations (queue items counted one by one) refused on the full drive and %d succeeded; the "
+                    "whole drive compared after each" % (refused, succeeded))
     finally:
         if worker is not None:
             worker.close()
-        os.remove(drive_link)
-        subprocess.run(["umount", mount_point])
-        os.rmdir(mount_point)
+        if drive_link is not None and os.path.lexists(drive_link):
+            os.remove(drive_link)
+        if mounted:
+            subprocess.run(["umount", mount_point])
+        if os.path.isdir(mount_point) and not os.path.ismount(mount_point):
+            os.rmdir(mount_point)
     return part.end()

@@ -1,8 +1,9 @@
 # Mutated archives: thousands of mutations of valid ZIP (also AES-encrypted), 7z, TAR.GZ, TAR.BZ2
 # and RAR seeds, made by the suite's own byte flipper (reproducible from the case number), each
 # listed, tested and extracted by the operation bodies in one long-lived worker per batch. No crash,
-# no hang past the time limit, no write outside the target, no partial output: an extraction that
-# fails leaves nothing, one that succeeds leaves exactly its target. The figures: the count, the
+# no hang past the time limit, no write outside the target (looked for in the whole scratch folder
+# and the prefix's user folders), no partial output: an extraction that fails leaves nothing, one
+# that succeeds leaves exactly its target; every worker ends with exit code 0. The figures: the count, the
 # outcomes by result code, and the slowest case.
 import collections
 import os
@@ -12,7 +13,7 @@ import struct
 import time
 
 import archives
-from suite import (RESULT_OK, WORK_PREFIX, Part, Worker, code_name, fresh_folder, save_finding, windows_path)
+from suite import (RESULT_OK, WORK, WORK_PREFIX, Part, Worker, code_name, fresh_folder, save_finding, windows_path)
 
 HANG_LIMIT_S = 60
 BATCH = 500
@@ -80,6 +81,55 @@ class Mutations:
         self.count = self.crashes = self.hangs = self.outside = self.partial = 0
         self.slowest = (0, None)
         self.strategies = collections.Counter()
+        self.closed = 0
+        # Writes outside the target are looked for in the whole scratch folder of the run and in
+        # the prefix's user folders (where an absolute or climbing name would land): the folders'
+        # names and times after every case, every file's size and time after every batch.
+        self.watched = [WORK, os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")]
+        self.reset_watch()
+
+    def watched_state(self, full):
+        state = {}
+        for root in self.watched:
+            for folder, folders, files in os.walk(root):
+                if folder == self.case_folder or folder.startswith(self.case_folder + os.sep):
+                    folders[:] = []
+                    continue
+                folders[:] = [f for f in folders if os.path.join(folder, f) != self.case_folder]
+                if folder == self.folder:
+                    continue  # the case folder comes and goes in it; its other names are checked by name
+                try:
+                    state[folder] = os.stat(folder).st_mtime_ns
+                except OSError:
+                    continue
+                if full:
+                    for name in files:
+                        path = os.path.join(folder, name)
+                        try:
+                            info = os.lstat(path)
+                        except OSError:
+                            continue
+                        state[path] = (info.st_size, info.st_mtime_ns)
+        return state
+
+    def reset_watch(self):
+        self.folders_before = self.watched_state(False)
+        self.files_before = self.watched_state(True)
+
+    def check_watched(self, what, full=False):
+        """True when nothing changed in the watched folders since the last check."""
+        before = self.files_before if full else self.folders_before
+        after = self.watched_state(full)
+        changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
+        if full:
+            self.files_before = after
+            self.folders_before = self.watched_state(False)
+        else:
+            self.folders_before = after
+        if changed:
+            self.outside += 1
+            self.part.check(False, "%s: wrote outside the target: %s" % (what, ", ".join(changed[:6])))
+        return not changed
 
     def probe(self, worker, kind, case, data):
         """One case; the worker back (a fresh one after a crash or a hang)."""
@@ -104,6 +154,7 @@ class Mutations:
                             (kind, case, "hung" if hung else "crashed", path))
             worker.kill()
             worker = Worker()
+            self.reset_watch()
         else:
             for op in self.outcomes:
                 self.outcomes[op][answer.get(op)] += 1
@@ -136,6 +187,9 @@ class Mutations:
             for name in os.listdir(self.folder):
                 if name != "case":
                     shutil.rmtree(os.path.join(self.folder, name), ignore_errors=True)
+        if not self.check_watched("%s case %d" % (kind, case)):
+            save_finding("outside", "%s-%d.%s" % (kind, case, archive_name.split(".")[1]), data)
+            clean = False
         if clean:
             self.part.check(True, "")
 
@@ -143,6 +197,7 @@ class Mutations:
         for kind, seed in seeds.items():
             worker = Worker()
             self.part.check(worker.ready, "the worker started")
+            self.reset_watch()
             # The seed itself first: it must go through whole.
             answer = worker.ask("probe", *self.seed_paths(kind, seed))
             whole = answer and answer.get("list") == RESULT_OK and (
@@ -155,9 +210,21 @@ class Mutations:
                 self.strategies[self.strategy] += 1
                 worker = self.probe(worker, kind, case, data)
                 if (i + 1) % BATCH == 0:  # a fresh long-lived worker per batch
-                    worker.close()
+                    self.close(worker, kind, case)
+                    self.check_watched("%s cases up to %d" % (kind, case), full=True)
                     worker = Worker()
-            worker.close()
+                    self.reset_watch()
+            self.close(worker, kind, case)
+            self.check_watched("%s cases up to %d" % (kind, case), full=True)
+
+    def close(self, worker, kind, case):
+        """A worker's end is part of its cases: a crash at shutdown is a crash."""
+        code = worker.close()
+        self.closed += 1
+        if code != 0:
+            self.crashes += 1
+            self.part.check(False, "%s: the worker that ran the cases up to %d ended with exit code %s" % (
+                kind, case, code))
 
     def seed_paths(self, kind, seed):
         os.makedirs(self.case_folder)
@@ -190,4 +257,6 @@ def run(long_form):
     part.figure("crashes %d, hangs past %d s %d, writes outside the target %d, partial outputs %d" % (
         mutations.crashes, HANG_LIMIT_S, mutations.hangs, mutations.outside, mutations.partial))
     part.figure("slowest: %.2f s, %s" % mutations.slowest)
+    part.figure("%d workers closed, each read for its exit code; writes looked for after every case in %s" % (
+        mutations.closed, " and ".join(mutations.watched)))
     return part.end()

@@ -7,6 +7,7 @@ import argparse
 import sys
 import time
 
+import part_appears
 import part_copies
 import part_disk_full
 import part_killed
@@ -14,8 +15,8 @@ import part_large
 import part_mutations
 import part_resources
 
-PARTS = {"disk-full": part_disk_full, "killed": part_killed, "mutations": part_mutations,
-         "copies": part_copies, "large": part_large, "resources": part_resources}
+PARTS = {"disk-full": part_disk_full, "killed": part_killed, "target-appears": part_appears,
+         "mutations": part_mutations, "copies": part_copies, "large": part_large, "resources": part_resources}
 
 
 def main():
@@ -30,13 +31,17 @@ def main():
         parser.error("unknown part: " + ", ".join(unknown))
     start = time.monotonic()
     passed = failed = skipped = 0
+    skipped_parts = []
     for name in arguments.parts or list(PARTS):
         part_start = time.monotonic()
         part = PARTS[name].run(arguments.long)
         print("  (%s took %.0f s)" % (name, time.monotonic() - part_start), flush=True)
         passed, failed, skipped = passed + part.passed, failed + part.failed, skipped + part.skipped
+        if part.skipped:
+            skipped_parts.append(name)
     print("  (%s form, %.0f s in all)" % ("long" if arguments.long else "quick", time.monotonic() - start))
-    print("reliability: %d passed, %d failed%s" % (passed, failed, ", %d skipped" % skipped if skipped else ""))
+    print("reliability: %d passed, %d failed%s" % (
+        passed, failed, ", %d skipped (in %s)" % (skipped, ", ".join(skipped_parts)) if skipped else ""))
     return 1 if failed else 0
 
 

@@ -8,7 +8,8 @@
 //   test <archive>                        -> code=<n> ms=<n>
 //   extract <archive> <target>            -> code=<n> ms=<n> [message=<text><tab>detail=<text>]
 //   create <format> <level> <output> <source>...   -> the same
-//   queue <output folder> <archive>...    -> code=<n> items=<code,...> ms=<n>
+//   queue <output folder> <archive>...    -> code=<n> items=<code,...> statuses=<status/result,...> ms=<n>
+//                                            (each item's QueueStatus and result as the queue list shows them)
 //   probe <archive> <target>              -> list=<n> entries=<n> test=<n> extract=<n> ms=<n>
 //   remove-tree <path>                    -> exists=<0|1> (after the program's own remove_tree)
 //   delete <path>                         -> exists=<0|1> (after DeleteFileW)
@@ -251,10 +252,14 @@ static std::string queue_run(const std::vector<std::string>& fields) {
     g_slot.extract_beside_archives = false;
     std::vector<int32_t> codes;
     run_operation(OP_EXTRACT_QUEUE, &codes);
-    std::string items;
+    std::string items, statuses;
     for (size_t i = 0; i < codes.size(); ++i) items += (i > 0 ? "," : "") + std::to_string(codes[i]);
+    for (uint32_t i = 0; i < g_queue.count; ++i)
+        statuses += (i > 0 ? "," : "") + std::to_string(g_queue.items[i].status) + "/" +
+                    std::to_string(g_queue.items[i].result);
     queue_free();
-    return "code=" + std::to_string(g_slot.result.code) + " items=" + items + " ms=" + number(GetTickCount64() - start);
+    return "code=" + std::to_string(g_slot.result.code) + " items=" + items + " statuses=" + statuses +
+           " ms=" + number(GetTickCount64() - start);
 }
 
 // Lists, tests and extracts one (possibly damaged) archive, as a user who opens it would.

@@ -52,6 +52,7 @@ class Part:
     def __init__(self, name):
         self.name = name
         self.passed = self.failed = self.skipped = 0
+        self.skip_reasons = []
         print("== %s" % name, flush=True)
 
     def check(self, ok, what):
@@ -64,6 +65,7 @@ class Part:
 
     def skip(self, why):
         self.skipped += 1
+        self.skip_reasons.append(why)
         print("  skipped: %s" % why, flush=True)
 
     def figure(self, text):
@@ -72,7 +74,7 @@ class Part:
     def end(self):
         line = "%s: %d passed, %d failed" % (self.name, self.passed, self.failed)
         if self.skipped:
-            line += ", %d skipped" % self.skipped
+            line += ", %d skipped (%s)" % (self.skipped, "; ".join(self.skip_reasons))
         print(line, flush=True)
         return self
 
@@ -97,6 +99,7 @@ class Worker:
         self.process = subprocess.Popen(["wine", WORKER_EXE], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL)
         self.pid = self.process.pid
+        self.began = False
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         first = self.read(120) or ""
@@ -140,10 +143,12 @@ class Worker:
 
     def begin(self, *fields, timeout=120):
         """Sends a command and waits for its "begun" line; the monotonic time it arrived, or None."""
+        self.began = False
         if not self.send(*fields):
             return None
         line = self.read(timeout)
-        return time.monotonic() if line == "begun" else None
+        self.began = line == "begun"
+        return time.monotonic() if self.began else None
 
     def kill(self):
         try:
@@ -155,7 +160,30 @@ class Worker:
     def alive(self):
         return self.process.poll() is None
 
+    def kill_placed(self):
+        """SIGKILL, placed by the worker's own answers: "died" when the process had ended before the
+        kill, "before" when the operation had not printed "begun", "after" when its answer line had
+        been written (kept in self.answer), else "while"."""
+        if not self.alive():
+            self.kill()
+            return "died"
+        self.kill()
+        began = self.began
+        self.answer = None
+        while True:
+            line = self.read(30)
+            if line is None or line == "":
+                break
+            if line == "begun":
+                began = True
+            elif began:
+                self.answer = parse_answer(line)
+                return "after"
+        return "while" if began else "before"
+
     def close(self):
+        """Asks the worker to quit; its exit code (0 for a clean end; a crash at shutdown, or a
+        worker that had to be killed, is anything else)."""
         if self.alive():
             self.send("quit")
             try:
@@ -163,6 +191,7 @@ class Worker:
             except subprocess.TimeoutExpired:
                 self.kill()
         self.process.stdin.close()
+        return self.process.wait()
 
 
 def snapshot(root):

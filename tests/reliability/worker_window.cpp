@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "operations/extraction_queue.h"
 #include "operations/window_seams.h"
 
 static HWND g_window;
@@ -27,6 +28,8 @@ static LRESULT CALLBACK worker_proc(HWND window, UINT message, WPARAM wparam, LP
     }
     if (message == WM_APP_QUEUE_ITEM_DONE) {
         if (g_queue_codes != nullptr) g_queue_codes->push_back((int32_t)lparam);
+        // The item's status, as the window's queue list shows it.
+        if (wparam < g_queue.count) queue_item_finished(&g_queue.items[wparam], (int32_t)lparam);
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
