@@ -85,9 +85,9 @@ def make_archives(work):
     run(["7z", "a", "-bd", "-y", "-tzip", "-p" + PASSWORD, "-mem=ZipCrypto", add("7zip-zipcrypto.zip", True), "."],
         cwd=plain)
     for fmt, ext in [("tar", "7zip.tar"), ("gzip", "7zip.gz"), ("bzip2", "7zip.bz2"), ("xz", "7zip.xz"),
-                     ("wim", "wim")]:
+                     ("wim", "7zip.wim")]:
         try:
-            target = add("7zip-" + ext if fmt != "tar" else ext)
+            target = add("7zip-" + ext if fmt not in ("tar", "wim") else ext)
             source = "big.bin" if fmt in ("gzip", "bzip2", "xz") else "."
             run(["7z", "a", "-bd", "-y", "-t" + fmt, target, source], cwd=tree)
         except subprocess.CalledProcessError:
@@ -104,9 +104,21 @@ def make_archives(work):
         t.add(tree, arcname=".")
     with tarfile.open(add("python-pax.tar.xz"), "w:xz", format=tarfile.PAX_FORMAT) as t:
         t.add(tree, arcname=".")
+    # ZIP methods by number: zstd (93) and xz (95).
+    def external(command):
+        return lambda data: subprocess.run(command, input=data, stdout=subprocess.PIPE, check=True).stdout
+    zip_with_method(add("zip-zstd.zip"), 93, {"plain.txt": b"hello\n" * 500, "zażółć.txt": b"pl" * 900},
+                    external(["zstd", "-q", "-c"]))
+    zip_with_method(add("zip-xz.zip"), 95, {"plain.txt": b"hello\n" * 500}, external(["xz", "-c"]))
     # RAR5 (stored), names beyond ASCII.
     archives.rar5_of(add("rar5.rar"), {"plain.txt": b"hello\n" * 200, "zażółć.txt": b"pl" * 500})
     rar5_encrypted(add("rar5-encrypted.rar", True), "secret.txt", os.urandom(4096))
+    # Names longer than a path may be (4105 units; the RAR5 reader refuses names over 2047 bytes
+    # itself), and a RAR5 name that is not valid UTF-8.
+    long_name = "ą" + "a" * 4100 + ".txt"
+    archives.rar5_of(add("rar5-long-name.rar"), {"short.txt": b"s", long_name: b"long"})
+    archives.zip_of(add("zip-long-name.zip"), {"short.txt": b"s", long_name: b"long"})
+    rar5_bytes_names(add("rar5-bad-utf8.rar"), [(b"first.txt", b"f"), (b"bad\xff.txt", b"b")])
     # Empty archives.
     run(["bsdtar", "--format", "zip", "-cf", add("empty.zip"), "-T", "/dev/null"])
     run(["bsdtar", "--format", "pax", "-czf", add("empty.tar.gz"), "-T", "/dev/null"])
@@ -153,6 +165,34 @@ def rar5_encrypted(path, name, data):
     out += archives._rar_block(v(5) + v(0) + v(0))
     with open(path, "wb") as f:
         f.write(out)
+
+
+def rar5_bytes_names(path, files):
+    """The reliability suite's RAR5 of stored files, with names given as bytes (any bytes)."""
+    v = archives._vint
+    out = bytearray(b"Rar!\x1a\x07\x01\x00") + archives._rar_block(v(1) + v(0) + v(0))
+    for raw, data in files:
+        head = (v(2) + v(2) + v(len(data)) + v(4) + v(len(data)) + v(0x20) +
+                struct.pack("<I", zlib.crc32(data) & 0xFFFFFFFF) + v(0) + v(0))
+        out += archives._rar_block(head + v(len(raw)) + raw) + data
+    out += archives._rar_block(v(5) + v(0) + v(0))
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def zip_with_method(path, method, files, compress):
+    """A ZIP whose entries use the given method number (93 zstd, 95 xz, 14 LZMA...), the data
+    compressed by the given function: methods Python's zipfile does not write."""
+    out, central = bytearray(), bytearray()
+    for name, data in files.items():
+        raw, packed, crc = name.encode("utf-8"), compress(data), zlib.crc32(data) & 0xFFFFFFFF
+        offset = len(out)
+        fields = struct.pack("<HHHHHIIIHH", 63, 0x800, method, 0, 0x21, crc, len(packed), len(data), len(raw), 0)
+        out += b"PK\x03\x04" + fields + raw + packed
+        central += (b"PK\x01\x02" + struct.pack("<H", 63) + fields + struct.pack("<HHHII", 0, 0, 0, 0, offset) + raw)
+    end = struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, len(files), len(files), len(central), len(out), 0)
+    with open(path, "wb") as f:
+        f.write(bytes(out + central + end))
 
 
 def windows(path):
