@@ -3,7 +3,7 @@
 # truncated ones, names beyond ASCII), runs engine_probe.exe (the listing, test and extraction
 # through the program's own bodies) on them in the prefix of each engine, and prints a table of
 # every archive whose result codes, entries, names or engine texts differ between the engines.
-#   python3 engine_differences.py <build folder> <work folder>
+#   python3 engine_differences.py <build folder> <work folder> <engine cache folder>
 import os
 import shutil
 import subprocess
@@ -218,10 +218,43 @@ def probe(build, engine, paths, password, scratch):
     return rows
 
 
+def engine_made(build, cache, work, made):
+    """Archives written by each engine itself (its bsdtar.exe, with the writer options the program
+    uses), so that each engine reads the other's: ZIP (UTF-8 names, and AES-256), 7z, TAR.GZ."""
+    for engine in ("3.6", "3.7"):
+        prefix = os.path.join(build, "wineprefix-" + engine)
+        dll = os.path.join(prefix, "drive_c", "windows", "system32", "archiveint.dll")
+        with open(dll, "rb") as f:
+            engine_bytes = f.read()
+        bsdtar = None
+        for folder in sorted(os.listdir(cache)):
+            candidate = os.path.join(cache, folder)
+            if os.path.isfile(os.path.join(candidate, "bsdtar.exe")):
+                with open(os.path.join(candidate, "archiveint.dll"), "rb") as f:
+                    if f.read() == engine_bytes:
+                        bsdtar = os.path.join(candidate, "bsdtar.exe")
+        if bsdtar is None:
+            continue
+        env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        tree = os.path.join(work, "tree")
+        for name, options, encrypted in [
+                ("zip", ["--format", "zip", "--options", "zip:hdrcharset=UTF-8,compression-level=6"], False),
+                ("aes.zip", ["--format", "zip", "--options", "zip:encryption=aes256", "--passphrase", PASSWORD], True),
+                ("7z", ["--format", "7zip", "--options", "compression-level=6"], False),
+                ("tar.gz", ["--format", "pax", "-z", "--options", "compression-level=6"], False)]:
+            path = os.path.join(work, "archives", "engine%s.%s" % (engine, name))
+            source = tree if name in ("zip", "7z") else os.path.join(work, "plain")
+            subprocess.run(["wine", bsdtar, "-cf", windows(path)] + options + ["-C", windows(source), "."], env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if os.path.isfile(path):
+                made["engine%s.%s" % (engine, name)] = (path, encrypted)
+
+
 def main():
     build, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     made = make_archives(work)
+    engine_made(build, sys.argv[3], work, made)
     paths = [path for path, _ in made.values()]
     encrypted = [path for path, enc in made.values() if enc]
     runs = [("-", paths), (PASSWORD, encrypted), ("wrong", encrypted)]
