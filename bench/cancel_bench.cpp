@@ -7,7 +7,8 @@
 // (Fast) unless given: the time to reach 1 GiB, and the older way's time, grow with it; the time
 // after the cancel does not.
 //
-//   cancel_bench.exe <source file> <output folder> <engine label> [<level>]
+//   cancel_bench.exe <source file> <output folder> <engine label> [<level> [<format>]]
+// (format: TAR.GZ, 7z or ZIP; all three unless given)
 #include <windows.h>
 
 #include <stdio.h>
@@ -83,7 +84,7 @@ double cancel_run(const std::wstring& source, const std::wstring& output, uint32
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        fprintf(stderr, "usage: cancel_bench.exe <source file> <output folder> <engine label> [<level>]\n");
+        fprintf(stderr, "usage: cancel_bench.exe <source file> <output folder> <engine label> [<level> [<format>]]\n");
         return 2;
     }
     if (!engine_bind()) {
@@ -103,6 +104,7 @@ int wmain(int argc, wchar_t** argv) {
                               {FORMAT_7Z, "7z", L"\\cancel.7z"},
                               {FORMAT_ZIP, "ZIP", L"\\cancel.zip"}};
     for (const Format& format : formats) {
+        if (argc > 5 && _stricmp(format.name, std::string(argv[5], argv[5] + wcslen(argv[5])).c_str()) != 0) continue;
         g_engine_extras.archive_write_fail = nullptr;
         std::string load_before = load_average();
         double before = cancel_run(source, folder + format.file, format.id, level);

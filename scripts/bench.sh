@@ -49,7 +49,7 @@ if [ "$cancel" = yes ]; then
     printf '# Cancel 1 GiB into a 4 GiB file: from the cancel to the end (temporary file deleted)\n\n'
     printf '%s, %s cores, %s; shared with other builds\n\n' "$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)" \
       "$(nproc)" "$(wine --version)"
-    printf '| engine | format | level | before | after | load average (before run / after run) |\n|---|---|---|---|---|---|\n'
+    printf '| engine | format | level | before | after | load average at the start of the before run / of the after run |\n|---|---|---|---|---|---|\n'
   } >"$report"
   for engine in 3.7 3.6; do
     export LUMAREK_ENGINE="$engine"

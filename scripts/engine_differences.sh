@@ -7,4 +7,5 @@ here="$(dirname "${BASH_SOURCE[0]}")"
 bash "$here/setup.sh"
 bash "$here/build.sh" --target engine_probe >/dev/null
 source "$here/env.sh"
-python3 -B "$LUMAREK_ROOT/tests/engine/engine_differences.py" "$LUMAREK_BUILD_DIR" "$LUMAREK_BUILD_DIR/engine-differences"
+python3 -B "$LUMAREK_ROOT/tests/engine/engine_differences.py" "$LUMAREK_BUILD_DIR" "$LUMAREK_BUILD_DIR/engine-differences" \
+  "$LUMAREK_CACHE"

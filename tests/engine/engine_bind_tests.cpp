@@ -81,8 +81,8 @@ TEST(EngineBind, ALibraryLackingOnlyTheLastEntryPointIsNoEngine) {
     const wchar_t* name = L"lumarek-partial-engine.dll";
     std::wstring in_system = system_folder() + L"\\" + name;
     ASSERT_TRUE(CopyFileW((program_folder() + L"\\" + name).c_str(), in_system.c_str(), FALSE));
+    ASSERT_TRUE(engine_bind());  // leaves the optional entry bound
     ZeroMemory(&g_engine, sizeof(g_engine));
-    ASSERT_TRUE(engine_bind());
 
     bool bound = engine_bind_library(name);
     HMODULE still_loaded = GetModuleHandleW(name);

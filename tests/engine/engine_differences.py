@@ -3,7 +3,7 @@
 # truncated ones, names beyond ASCII), runs engine_probe.exe (the listing, test and extraction
 # through the program's own bodies) on them in the prefix of each engine, and prints a table of
 # every archive whose result codes, entries, names or engine texts differ between the engines.
-#   python3 engine_differences.py <build folder> <work folder>
+#   python3 engine_differences.py <build folder> <work folder> <engine cache folder>
 import os
 import shutil
 import subprocess
@@ -85,9 +85,9 @@ def make_archives(work):
     run(["7z", "a", "-bd", "-y", "-tzip", "-p" + PASSWORD, "-mem=ZipCrypto", add("7zip-zipcrypto.zip", True), "."],
         cwd=plain)
     for fmt, ext in [("tar", "7zip.tar"), ("gzip", "7zip.gz"), ("bzip2", "7zip.bz2"), ("xz", "7zip.xz"),
-                     ("wim", "wim")]:
+                     ("wim", "7zip.wim")]:
         try:
-            target = add("7zip-" + ext if fmt != "tar" else ext)
+            target = add("7zip-" + ext if fmt not in ("tar", "wim") else ext)
             source = "big.bin" if fmt in ("gzip", "bzip2", "xz") else "."
             run(["7z", "a", "-bd", "-y", "-t" + fmt, target, source], cwd=tree)
         except subprocess.CalledProcessError:
@@ -104,9 +104,21 @@ def make_archives(work):
         t.add(tree, arcname=".")
     with tarfile.open(add("python-pax.tar.xz"), "w:xz", format=tarfile.PAX_FORMAT) as t:
         t.add(tree, arcname=".")
+    # ZIP methods by number: zstd (93) and xz (95).
+    def external(command):
+        return lambda data: subprocess.run(command, input=data, stdout=subprocess.PIPE, check=True).stdout
+    zip_with_method(add("zip-zstd.zip"), 93, {"plain.txt": b"hello\n" * 500, "zażółć.txt": b"pl" * 900},
+                    external(["zstd", "-q", "-c"]))
+    zip_with_method(add("zip-xz.zip"), 95, {"plain.txt": b"hello\n" * 500}, external(["xz", "-c"]))
     # RAR5 (stored), names beyond ASCII.
     archives.rar5_of(add("rar5.rar"), {"plain.txt": b"hello\n" * 200, "zażółć.txt": b"pl" * 500})
     rar5_encrypted(add("rar5-encrypted.rar", True), "secret.txt", os.urandom(4096))
+    # Names longer than a path may be (4105 units; the RAR5 reader refuses names over 2047 bytes
+    # itself), and a RAR5 name that is not valid UTF-8.
+    long_name = "ą" + "a" * 4100 + ".txt"
+    archives.rar5_of(add("rar5-long-name.rar"), {"short.txt": b"s", long_name: b"long"})
+    archives.zip_of(add("zip-long-name.zip"), {"short.txt": b"s", long_name: b"long"})
+    rar5_bytes_names(add("rar5-bad-utf8.rar"), [(b"first.txt", b"f"), (b"bad\xff.txt", b"b")])
     # Empty archives.
     run(["bsdtar", "--format", "zip", "-cf", add("empty.zip"), "-T", "/dev/null"])
     run(["bsdtar", "--format", "pax", "-czf", add("empty.tar.gz"), "-T", "/dev/null"])
@@ -155,6 +167,34 @@ def rar5_encrypted(path, name, data):
         f.write(out)
 
 
+def rar5_bytes_names(path, files):
+    """The reliability suite's RAR5 of stored files, with names given as bytes (any bytes)."""
+    v = archives._vint
+    out = bytearray(b"Rar!\x1a\x07\x01\x00") + archives._rar_block(v(1) + v(0) + v(0))
+    for raw, data in files:
+        head = (v(2) + v(2) + v(len(data)) + v(4) + v(len(data)) + v(0x20) +
+                struct.pack("<I", zlib.crc32(data) & 0xFFFFFFFF) + v(0) + v(0))
+        out += archives._rar_block(head + v(len(raw)) + raw) + data
+    out += archives._rar_block(v(5) + v(0) + v(0))
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def zip_with_method(path, method, files, compress):
+    """A ZIP whose entries use the given method number (93 zstd, 95 xz, 14 LZMA...), the data
+    compressed by the given function: methods Python's zipfile does not write."""
+    out, central = bytearray(), bytearray()
+    for name, data in files.items():
+        raw, packed, crc = name.encode("utf-8"), compress(data), zlib.crc32(data) & 0xFFFFFFFF
+        offset = len(out)
+        fields = struct.pack("<HHHHHIIIHH", 63, 0x800, method, 0, 0x21, crc, len(packed), len(data), len(raw), 0)
+        out += b"PK\x03\x04" + fields + raw + packed
+        central += (b"PK\x01\x02" + struct.pack("<H", 63) + fields + struct.pack("<HHHII", 0, 0, 0, 0, offset) + raw)
+    end = struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, len(files), len(files), len(central), len(out), 0)
+    with open(path, "wb") as f:
+        f.write(bytes(out + central + end))
+
+
 def windows(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -178,10 +218,43 @@ def probe(build, engine, paths, password, scratch):
     return rows
 
 
+def engine_made(build, cache, work, made):
+    """Archives written by each engine itself (its bsdtar.exe, with the writer options the program
+    uses), so that each engine reads the other's: ZIP (UTF-8 names, and AES-256), 7z, TAR.GZ."""
+    for engine in ("3.6", "3.7"):
+        prefix = os.path.join(build, "wineprefix-" + engine)
+        dll = os.path.join(prefix, "drive_c", "windows", "system32", "archiveint.dll")
+        with open(dll, "rb") as f:
+            engine_bytes = f.read()
+        bsdtar = None
+        for folder in sorted(os.listdir(cache)):
+            candidate = os.path.join(cache, folder)
+            if os.path.isfile(os.path.join(candidate, "bsdtar.exe")):
+                with open(os.path.join(candidate, "archiveint.dll"), "rb") as f:
+                    if f.read() == engine_bytes:
+                        bsdtar = os.path.join(candidate, "bsdtar.exe")
+        if bsdtar is None:
+            continue
+        env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+        tree = os.path.join(work, "tree")
+        for name, options, encrypted in [
+                ("zip", ["--format", "zip", "--options", "zip:hdrcharset=UTF-8,compression-level=6"], False),
+                ("aes.zip", ["--format", "zip", "--options", "zip:encryption=aes256", "--passphrase", PASSWORD], True),
+                ("7z", ["--format", "7zip", "--options", "compression-level=6"], False),
+                ("tar.gz", ["--format", "pax", "-z", "--options", "compression-level=6"], False)]:
+            path = os.path.join(work, "archives", "engine%s.%s" % (engine, name))
+            source = tree if name in ("zip", "7z") else os.path.join(work, "plain")
+            subprocess.run(["wine", bsdtar, "-cf", windows(path)] + options + ["-C", windows(source), "."], env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if os.path.isfile(path):
+                made["engine%s.%s" % (engine, name)] = (path, encrypted)
+
+
 def main():
     build, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     made = make_archives(work)
+    engine_made(build, sys.argv[3], work, made)
     paths = [path for path, _ in made.values()]
     encrypted = [path for path, enc in made.values() if enc]
     runs = [("-", paths), (PASSWORD, encrypted), ("wrong", encrypted)]

@@ -71,30 +71,45 @@ TEST_F(EntryNames, AnEntryWithoutANameHasNone) {
 }
 
 TEST_F(EntryNames, AUtf8NameMustFitInPathCapacity) {
-    // Set through the engine's own UTF-8 setter (not one of the program's entry points): outside
-    // ASCII the engine keeps such a name as UTF-8 only, as its RAR5 reader does.
+    // Set through the engine's own UTF-8 setters (not among the program's entry points). The plain
+    // setter keeps the name as UTF-8 only, in every engine version, so entry_name must decode it.
+    // The updating one is how readers such as RAR5 set names: libarchive 3.6 keeps those as UTF-8
+    // only too, 3.7 on Windows also makes the wide form (through the UTF-8 code page), which is
+    // taken whatever its length. Either way the name is whole or there is none, never a cut one.
+    typedef void (*SetUtf8)(struct archive_entry*, const char*);
     typedef int (*UpdateUtf8)(struct archive_entry*, const char*);
-    UpdateUtf8 update =
-        (UpdateUtf8)(void*)GetProcAddress(GetModuleHandleW(L"archiveint.dll"), "archive_entry_update_pathname_utf8");
+    HMODULE engine = GetModuleHandleW(L"archiveint.dll");
+    SetUtf8 set = (SetUtf8)(void*)GetProcAddress(engine, "archive_entry_set_pathname_utf8");
+    UpdateUtf8 update = (UpdateUtf8)(void*)GetProcAddress(engine, "archive_entry_update_pathname_utf8");
+    ASSERT_NE(nullptr, set);
     ASSERT_NE(nullptr, update);
     struct Case {
         uint32_t letters;
         bool fits;
     } cases[] = {{1, true}, {PATH_CAPACITY - 1, true}, {PATH_CAPACITY, false}};
-    for (const Case& c : cases) {
-        std::string utf8;
-        for (uint32_t i = 0; i < c.letters; ++i) utf8 += "ą";
-        struct archive_entry* entry = g_engine.archive_entry_new();
-        update(entry, utf8.c_str());
-        ASSERT_EQ(nullptr, g_engine.archive_entry_pathname_w(entry)) << c.letters;
-        wchar_t buffer[PATH_CAPACITY];
-        const wchar_t* name = entry_name(entry, buffer);
-        if (c.fits) {
-            ASSERT_EQ(buffer, name) << c.letters;
-            EXPECT_EQ(std::wstring(c.letters, L'ą'), std::wstring(name)) << c.letters;
-        } else {
-            EXPECT_EQ(nullptr, name) << c.letters;
+    for (bool updating : {false, true}) {
+        for (const Case& c : cases) {
+            std::string utf8;
+            for (uint32_t i = 0; i < c.letters; ++i) utf8 += "ą";
+            struct archive_entry* entry = g_engine.archive_entry_new();
+            if (updating)
+                update(entry, utf8.c_str());
+            else
+                set(entry, utf8.c_str());
+            const wchar_t* wide = g_engine.archive_entry_pathname_w(entry);
+            if (!updating) ASSERT_EQ(nullptr, wide) << c.letters;
+            wchar_t buffer[PATH_CAPACITY];
+            const wchar_t* name = entry_name(entry, buffer);
+            if (wide != nullptr) {
+                EXPECT_EQ(wide, name) << c.letters;
+                EXPECT_EQ(std::wstring(c.letters, L'ą'), std::wstring(name)) << c.letters;
+            } else if (c.fits) {
+                ASSERT_EQ(buffer, name) << c.letters;
+                EXPECT_EQ(std::wstring(c.letters, L'ą'), std::wstring(name)) << c.letters;
+            } else {
+                EXPECT_EQ(nullptr, name) << c.letters << " " << updating;
+            }
+            g_engine.archive_entry_free(entry);
         }
-        g_engine.archive_entry_free(entry);
     }
 }
