@@ -185,7 +185,10 @@ TEST_F(PasswordFlow, OverAMinimizedWindowThePromptIsOnTheScreenAndTheOwnerIsEnab
                 monitor.cbSize = sizeof(monitor);
                 GetMonitorInfoW(MonitorFromWindow(main_, MONITOR_DEFAULTTONEAREST), &monitor);
                 work = monitor.rcWork;
-                if (std::string(how) == "Cancel") save_window_picture(prompt, L"password-prompt-minimized-owner");
+                if (std::string(how) == "Cancel") {
+                    save_window_picture(prompt, L"password-prompt-minimized-owner");
+                    save_window_picture(GetDesktopWindow(), L"password-prompt-minimized-owner-screen");
+                }
                 close(prompt);
             })});
             open_path(archive);
