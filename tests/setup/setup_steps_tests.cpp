@@ -53,3 +53,18 @@ TEST(CopySelfAtomically, ReplacesAnotherFileThroughATemporarySibling) {
     EXPECT_TRUE(read_bytes(own_path()) == read_bytes(target));
     remove_folder_tree(folder);
 }
+
+// Windows refuses to move a file over a read-only one (Wine allows it), so an installed file that
+// an older version left read-only is made writable first; its other attributes stay.
+TEST(MakeReplaceable, ClearsTheReadOnlyAttributeAlone) {
+    std::wstring folder = make_scratch_folder(L"replaceable");
+    std::wstring file = folder + L"\\Lumarek-Maintenance.exe";
+    ASSERT_TRUE(write_bytes(file, "older", 5));
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(make_replaceable(file.c_str()));
+    EXPECT_EQ(FILE_ATTRIBUTE_HIDDEN,
+              GetFileAttributesW(file.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(DeleteFileW(file.c_str())) << "deletable as Windows PowerShell's Remove-Item needs it";
+    EXPECT_TRUE(make_replaceable(file.c_str())) << "a missing file needs nothing";
+    remove_folder_tree(folder);
+}
