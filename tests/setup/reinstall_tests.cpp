@@ -107,14 +107,15 @@ TEST_F(SetupTest, ARunningInstalledProgramMakesTheInstallFailAndKeepsItsFile) {
 TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
     const std::wstring elsewhere = root_ + L"\\elsewhere";
     ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
-    enum Kind { A_FILE, A_LINK, A_LEFTOVER_TEMPORARY_FILE };
+    enum Kind { A_FILE, A_LINK, A_FOLDER_AT_THE_TEMPORARY_NAME };
     const struct {
         Kind kind;
         const wchar_t* label;
     } cases[] = {
         {A_FILE, L"a file named Lumarek"},
         {A_LINK, L"a host symbolic link to a folder"},
-        {A_LEFTOVER_TEMPORARY_FILE, L"a leftover Lumarek.exe.<process id>"},
+        // A file left under this name by a copy that died is removed; a folder of the name is not.
+        {A_FOLDER_AT_THE_TEMPORARY_NAME, L"a folder named Lumarek.exe.<process id>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -134,9 +135,9 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
                       GetFileAttributesW(install_folder().c_str()) &
                           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
         }
-        if (c.kind == A_LEFTOVER_TEMPORARY_FILE) {
+        if (c.kind == A_FOLDER_AT_THE_TEMPORARY_NAME) {
             ASSERT_TRUE(CreateDirectoryW(install_folder().c_str(), nullptr));
-            ASSERT_TRUE(write_bytes(leftover, "leftover", 8));
+            ASSERT_TRUE(CreateDirectoryW(leftover.c_str(), nullptr));
         }
         SendMessageW(setup_controls(window).desktop_box, BM_CLICK, 0, 0);
         ASSERT_NO_FATAL_FAILURE(install_and_expect_failure(child, window));
@@ -148,8 +149,8 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
         if (c.kind == A_FILE) {
             EXPECT_EQ("not a folder", file_text(install_folder()));
         }
-        if (c.kind == A_LEFTOVER_TEMPORARY_FILE) {
-            EXPECT_EQ("leftover", file_text(leftover));
+        if (c.kind == A_FOLDER_AT_THE_TEMPORARY_NAME) {
+            EXPECT_TRUE(path_is_directory(leftover.c_str()));
             EXPECT_EQ(std::vector<std::wstring>{path_file_name(leftover.c_str())}, folder_names(install_folder()));
         }
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(window, IDCANCEL));
@@ -158,7 +159,7 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
             ASSERT_EQ(0, run_unix("rm " + shell_quote(unix_path(install_folder()))));
         }
         if (c.kind == A_FILE) DeleteFileW(install_folder().c_str());
-        if (c.kind == A_LEFTOVER_TEMPORARY_FILE) remove_folder_tree(install_folder());
+        if (c.kind == A_FOLDER_AT_THE_TEMPORARY_NAME) remove_folder_tree(install_folder());
         ASSERT_FALSE(path_exists(install_folder().c_str()));
     }
 }
