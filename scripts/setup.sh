@@ -11,7 +11,7 @@ log() { printf '[setup] %s\n' "$*"; }
 
 PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake make dpkg-dev googletest
   wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei xvfb xauth x11-utils imagemagick
-  p7zip-full unzip zip libarchive-tools zstd xz-utils python3)
+  p7zip-full unzip zip libarchive-tools zstd xz-utils python3 locales)
 for argument in "$@"; do
   case "$argument" in
     # Debian's npm, unless an npm is already there (Node.js packages of other origins bring their own).
@@ -363,6 +363,17 @@ prefix_step() { # what, command...
   }
 }
 
+# The tests of a Polish Windows run Wine with LC_ALL=pl_PL.UTF-8. Without that locale on the machine
+# the C library falls back to ASCII, and Wine can then open no path with a letter outside ASCII (a
+# checkout in "Łódź archiwa" fails at the first program it starts).
+make_polish_locale() {
+  locale -a 2>/dev/null | grep -qix 'pl_PL.utf8' && return
+  log "generating the locale pl_PL.UTF-8"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo localedef -i pl_PL -c -f UTF-8 -A /usr/share/locale/locale.alias pl_PL.UTF-8
+}
+
 make_prefix() {
   local stamp="$WINEPREFIX/.lumarek-prefix"
   if [ ! -f "$stamp" ]; then
@@ -389,6 +400,7 @@ install_engine() { # engine -> its DLL in its prefix's system folder
 }
 
 install_packages
+make_polish_locale
 # One prefix per engine; the engine's configure runs a test program under Wine, so they come first.
 for engine in "${ENGINES[@]}"; do
   (export WINEPREFIX="$(lumarek_engine_prefix "$engine")" && make_prefix)
