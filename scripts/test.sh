@@ -15,6 +15,12 @@ wine "$LUMAREK_BUILD_DIR/bin/common_tests.exe" --start-desktop >/dev/null 2>&1 <
 rm -rf "$LUMAREK_BUILD_DIR/screenshots"
 status=0
 (cd "$LUMAREK_BUILD_DIR" && ctest --output-on-failure -j"${LUMAREK_TEST_JOBS:-2}" "$@") || status=$?
+# What the conformance program could not check here, and what Wine is known to do otherwise.
+report="$LUMAREK_BUILD_DIR/bin/Lumarek-Conformance.txt"
+if [ -f "$report" ]; then
+  echo "conformance under Wine ($report):"
+  grep -E '^(skip|todo|FAIL)|passed, .* failed|skipped, ' "$report" || true
+fi
 # The reliability suite's quick form, a few minutes, on the same display and wineserver
 # (LUMAREK_RELIABILITY=skip leaves it out).
 if [ "${LUMAREK_RELIABILITY:-}" != "skip" ]; then
