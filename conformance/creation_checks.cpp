@@ -134,8 +134,8 @@ static void check_levels(const std::wstring& source, const std::vector<SourceFil
             wchar_t* sources[1] = {const_cast<wchar_t*>(source.c_str())};
             OperationResult result = {};
             create_archive(archive.c_str(), sources, 1, format, compression_level_for(choice), L"", &result);
-            if (!ok(result.code == 0, L"creation: %ls, %ls (level %d): %ls %ls", FORMAT_NAMES[format],
-                    LEVEL_NAMES[choice], compression_level_for(choice), code_name(result.code), result.detail))
+            if (!ok(result.code == 0, L"creation: %ls, %ls (level %d): %ls", FORMAT_NAMES[format], LEVEL_NAMES[choice],
+                    compression_level_for(choice), outcome_text(result).c_str()))
                 continue;
             sizes[choice] = file_size(archive);
             std::wstring target = out + L"\\read " + std::to_wstring(format) + L"-" + std::to_wstring(choice);
@@ -160,7 +160,7 @@ static void check_aes(const std::wstring& source, const std::vector<SourceFile>&
     wchar_t* sources[1] = {const_cast<wchar_t*>(source.c_str())};
     OperationResult result = {};
     create_archive(archive.c_str(), sources, 1, FORMAT_ZIP, 6, password, &result);
-    if (!ok(result.code == 0, L"creation: ZIP with a password: %ls %ls", code_name(result.code), result.detail)) return;
+    if (!ok(result.code == 0, L"creation: ZIP with a password: %ls", outcome_text(result).c_str())) return;
     std::string bytes;
     read_file(archive, &bytes);
     uint32_t encrypted = 0;
@@ -169,9 +169,8 @@ static void check_aes(const std::wstring& source, const std::vector<SourceFile>&
        encrypted);
     OperationResult without = {};
     test_archive(archive.c_str(), L"", &without);
-    ok(without.code == 5,
-       L"creation: the AES-256 ZIP without the password: %ls \"%ls\" (expected RESULT_PASSWORD_REQUIRED)",
-       code_name(without.code), without.detail);
+    ok(without.code == 5, L"creation: the AES-256 ZIP without the password: %ls (expected RESULT_PASSWORD_REQUIRED)",
+       outcome_text(without).c_str());
     std::wstring target = out + L"\\read";
     OperationResult read = {};
     extract_archive(archive.c_str(), password, target.c_str(), nullptr, nullptr, &read);
@@ -194,8 +193,8 @@ static void check_names() {
             // The engine may refuse such a name in a TAR header: then an engine error, and nothing left.
             bool clean = !exists(archive) && work_names_in(out).empty();
             ok(format == FORMAT_TAR_GZ && (result.code == 2 || result.code == 3) && clean,
-               L"creation: %ls with names outside ASCII refused: %ls \"%ls\"%ls", FORMAT_NAMES[format],
-               code_name(result.code), result.detail, clean ? L", nothing left behind" : L", something left behind");
+               L"creation: %ls with names outside ASCII refused: %ls%ls", FORMAT_NAMES[format],
+               outcome_text(result).c_str(), clean ? L", nothing left behind" : L", something left behind");
             continue;
         }
         std::wstring target = out + L"\\read " + std::to_wstring(format);

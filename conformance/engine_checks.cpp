@@ -54,13 +54,6 @@ static std::wstring plain_name(const wchar_t* name) {
     return text;
 }
 
-// The outcome's words: its code and the engine text it came with.
-static std::wstring outcome(const OperationResult& result) {
-    std::wstring text = code_name(result.code);
-    if (result.detail[0] != 0) text += std::wstring(L" \"") + result.detail + L"\"";
-    return text;
-}
-
 static bool carries_fragment(const Fixture& fixture, const OperationResult& result) {
     if (fixture.fragment[0] == 0) return true;
     return wcsstr(result.detail, wide(fixture.fragment).c_str()) != nullptr;
@@ -73,7 +66,7 @@ static void check_listing(const Fixture& fixture, const wchar_t* label, const st
     bool code_right = result.code == fixture.codes[0];
     if (!code_right || result.code != 0) {
         ok(code_right && carries_fragment(fixture, result), L"%ls: listed: %ls (expected %ls)", label,
-           outcome(result).c_str(), code_name(fixture.codes[0]));
+           outcome_text(result).c_str(), code_name(fixture.codes[0]));
         entry_list_free(&list);
         return;
     }
@@ -99,7 +92,7 @@ static void check_test(const Fixture& fixture, const wchar_t* label, const std::
     OperationResult result = {};
     test_archive(path.c_str(), fixture.password, &result);
     ok(result.code == fixture.codes[1] && (result.code == 0 || carries_fragment(fixture, result)),
-       L"%ls: tested: %ls (expected %ls%ls%hs%ls)", label, outcome(result).c_str(), code_name(fixture.codes[1]),
+       L"%ls: tested: %ls (expected %ls%ls%hs%ls)", label, outcome_text(result).c_str(), code_name(fixture.codes[1]),
        fixture.fragment[0] != 0 && result.code != 0 ? L" with \"" : L"", result.code != 0 ? fixture.fragment : "",
        fixture.fragment[0] != 0 && result.code != 0 ? L"\"" : L"");
 }
@@ -113,7 +106,7 @@ static void check_extraction(const Fixture& fixture, const wchar_t* label, const
     if (result.code != fixture.codes[2] || result.code != 0) {
         bool clean = !exists(target) && left.empty();
         ok(result.code == fixture.codes[2] && carries_fragment(fixture, result) && clean,
-           L"%ls: extracted: %ls (expected %ls)%ls", label, outcome(result).c_str(), code_name(fixture.codes[2]),
+           L"%ls: extracted: %ls (expected %ls)%ls", label, outcome_text(result).c_str(), code_name(fixture.codes[2]),
            clean ? L", nothing left behind" : L", but the target or a work folder was left behind");
         return;
     }

@@ -175,8 +175,8 @@ static void check_links(const std::wstring& folder) {
         wchar_t out[PATH_CAPACITY];
         OperationResult result = {};
         bool made = make_output_path(out, root.c_str(), L"junction/escape.txt", false, &result);
-        ok(!made && result.code == RESULT_IO_ERROR,
-           L"links: an entry path through the junction is refused: %ls \"%ls\"", code_name(result.code), result.detail);
+        ok(!made && result.code == RESULT_IO_ERROR, L"links: an entry path through the junction is refused: %ls",
+           outcome_text(result).c_str());
         remove_tree(root.c_str(), 0);
         ok(!exists(root) && contents(outside + L"\\keep.txt") == "keep",
            L"links: removing a work folder removes the junction inside it and leaves its target's files");

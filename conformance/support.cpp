@@ -150,3 +150,9 @@ std::wstring wide(const char* utf8) {
     text.resize(units - 1);
     return text;
 }
+
+std::wstring outcome_text(const OperationResult& result) {
+    std::wstring text = code_name(result.code);
+    if (result.detail[0] != 0) text += std::wstring(L" \"") + result.detail + L"\"";
+    return text;
+}

@@ -42,5 +42,9 @@ std::vector<std::wstring> work_names_in(const std::wstring& folder);
 // The name of a result code, e.g. RESULT_PASSWORD_REQUIRED.
 const wchar_t* code_name(int32_t code);
 
+// An outcome's words: its code, and the detail (the engine's text, a path) in quotes when there is one.
+struct OperationResult;
+std::wstring outcome_text(const OperationResult& result);
+
 // UTF-16 from UTF-8.
 std::wstring wide(const char* utf8);
