@@ -23,7 +23,7 @@ static void on_profile_rule_changed(uint16_t code) {
     set_status(ui_text(L"Preview the files after changing the rules.", L"Pokaż listę plików po zmianie reguł."));
 }
 
-void on_command(uint16_t id, uint16_t code, LPARAM lparam) {
+void on_command(uint16_t id, uint16_t code, LPARAM) {
     if (id == CMD_CANCEL && g_app.busy) {
         request_cancel();
         return;
@@ -34,7 +34,9 @@ void on_command(uint16_t id, uint16_t code, LPARAM lparam) {
         show_view(VIEW_CONTENTS);
         break;
     case CMD_OPEN_ARCHIVE:
-        open_archive_path(code == 1 ? (const wchar_t*)lparam : nullptr);
+        // Always the open dialog: a message carries no pointer this window could trust, since any
+        // program on the desktop can post one.
+        open_archive_path(nullptr);
         break;
     case CMD_EXTRACT:
         command_extract();

@@ -9,22 +9,30 @@ PasswordPrompt g_password_prompt;
 
 #define PASSWORD_WINDOW_CLASS L"LumarekPassword"
 
+// The owner is enabled before the prompt goes: a disabled owner cannot be activated, and Windows
+// would give the activation to another program's window (and the next prompt would open without
+// the focus).
+static void close_prompt(HWND window) {
+    EnableWindow(GetWindow(window, GW_OWNER), TRUE);
+    DestroyWindow(window);
+}
+
 LRESULT CALLBACK password_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_COMMAND:
         if (LOWORD(wparam) == IDOK) {
             GetWindowTextW(g_password_prompt.edit, g_password_prompt.text, PASSWORD_CAPACITY);
             g_password_prompt.accepted = g_password_prompt.text[0] != 0;
-            DestroyWindow(window);
+            close_prompt(window);
             return 0;
         }
         if (LOWORD(wparam) == IDCANCEL) {
-            DestroyWindow(window);
+            close_prompt(window);
             return 0;
         }
         break;
     case WM_CLOSE:
-        DestroyWindow(window);
+        close_prompt(window);
         return 0;
     case WM_DESTROY:
         g_password_prompt.closed = true;
@@ -69,11 +77,11 @@ bool ask_archive_password() {
         if (got <= 0) {
             // The program is ending: leave without a password and let the main loop see the quit.
             if (got == 0) PostQuitMessage((int)msg.wParam);
-            if (!prompt->closed) DestroyWindow(prompt->window);
+            if (!prompt->closed) close_prompt(prompt->window);
             break;
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-            DestroyWindow(prompt->window);
+            close_prompt(prompt->window);
             continue;
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && msg.hwnd == prompt->edit) {

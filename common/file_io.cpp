@@ -15,15 +15,21 @@ bool temporary_name_for(wchar_t* temporary, const wchar_t* target) {
            text_append(temporary, PATH_CAPACITY, pid);
 }
 
+BOOL(WINAPI* g_flush_file)(HANDLE file) = FlushFileBuffers;
+
 bool replace_file_atomically(const wchar_t* target, const ByteBlock* blocks, uint32_t block_count, bool flush) {
     wchar_t temporary[PATH_CAPACITY];
     if (!temporary_name_for(temporary, target)) return false;
 
+    // A file of this name can only be left by a copy that died: process ids are unique among
+    // running processes, and this process writes one replacement at a time. Left in place it would
+    // refuse every later save of any copy that gets the same id.
+    DeleteFileW(temporary);
     HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     for (uint32_t i = 0; ok && i < block_count; ++i) ok = write_all(file, blocks[i].data, blocks[i].size);
-    if (ok && flush) ok = FlushFileBuffers(file) != 0;
+    if (ok && flush) ok = g_flush_file(file) != 0;
     CloseHandle(file);
     if (ok && MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     DeleteFileW(temporary);

@@ -17,6 +17,11 @@ struct ByteBlock {
 // replacement is written before it is moved over the target.
 bool temporary_name_for(wchar_t* temporary, const wchar_t* target);
 
-// Writes the blocks to "<target>.<process id>" (created new), flushes when asked, then moves it
-// over the target. The previous target is untouched on every failure.
+// The flush of a replacement before it is moved over its target: FlushFileBuffers (tests put a
+// failing one here).
+extern BOOL(WINAPI* g_flush_file)(HANDLE file);
+
+// Writes the blocks to "<target>.<process id>" (created new, after removing a file of that name
+// left by a copy that died), flushes when asked, then moves it over the target. The previous target
+// is untouched on every failure.
 bool replace_file_atomically(const wchar_t* target, const ByteBlock* blocks, uint32_t block_count, bool flush);

@@ -60,7 +60,15 @@ LRESULT set_list_cell(HWND list, uint32_t row, int32_t column, const wchar_t* te
 
 void center_window(HWND window, HWND owner) {
     RECT reference = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner != nullptr) GetWindowRect(owner, &reference);
+    if (owner != nullptr && IsIconic(owner)) {
+        // A minimized window stands far off the screen (about -32000, -32000): the work area of
+        // its monitor instead (for a minimized window, the monitor it was on before).
+        MONITORINFO monitor;
+        monitor.cbSize = sizeof(monitor);
+        if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor)) reference = monitor.rcWork;
+    } else if (owner != nullptr) {
+        GetWindowRect(owner, &reference);
+    }
     RECT own;
     GetWindowRect(window, &own);
     int x = reference.left + ((reference.right - reference.left) - (own.right - own.left)) / 2;

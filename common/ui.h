@@ -31,7 +31,8 @@ bool move_child(HWND window, int x, int y, int width, int height);
 // The text of one cell (row, column) of a list view.
 LRESULT set_list_cell(HWND list, uint32_t row, int32_t column, const wchar_t* text);
 
-// Centres over the owner's window rectangle, or over the primary screen without an owner.
+// Centres over the owner's window rectangle (over the work area of its monitor while it is
+// minimized), or over the primary screen without an owner.
 void center_window(HWND window, HWND owner);
 
 // Escape sent to the main window itself closes it; everything else goes through the dialog manager.

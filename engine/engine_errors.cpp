@@ -11,6 +11,11 @@ static bool contains(const char* text, const char* fragment) {
 static ResultCode classify(const char* text) {
     if (contains(text, "not supported") && (contains(text, "ncrypt") || contains(text, "assword")))
         return RESULT_UNSUPPORTED_ENCRYPTION;
+    // Encryption the engine has no code for: "RAR encryption support unavailable.", "Encrypted file
+    // is unsupported", "Reading encrypted data is not currently supported".
+    if (contains(text, "ncrypt") &&
+        (contains(text, "unsupported") || contains(text, "unavailable") || contains(text, "not currently supported")))
+        return RESULT_UNSUPPORTED_ENCRYPTION;
     if (contains(text, "assphrase") || contains(text, "assword")) return RESULT_PASSWORD_REQUIRED;
     // The engine's words when writing its output file or its own temporary file fails (a full disk,
     // a drive gone): the write failed, not the archive.

@@ -25,3 +25,13 @@ struct archive* open_reader(const wchar_t* archive_path, const wchar_t* password
     }
     return reader;
 }
+
+HeaderRead read_next_header(struct archive* reader, struct archive_entry** entry, OperationResult* result) {
+    int status = g_engine.archive_read_next_header(reader, entry);
+    if (status == ARCHIVE_EOF) return HEADER_END;
+    if (status < ARCHIVE_WARN || status == ARCHIVE_RETRY) {
+        record_engine_error(result, reader);
+        return HEADER_FAILED;
+    }
+    return HEADER_READY;
+}

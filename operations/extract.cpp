@@ -11,20 +11,9 @@
 #include "engine/entry_names.h"
 #include "engine/reader.h"
 #include "engine/safe_paths.h"
+#include "operations/selected_folders.h"
 
 // ---- steps shared by extracting and testing ------------------------------------------------
-
-enum HeaderRead { HEADER_READY, HEADER_END, HEADER_FAILED };
-
-static HeaderRead read_header(struct archive* reader, struct archive_entry** entry, OperationResult* result) {
-    int status = g_engine.archive_read_next_header(reader, entry);
-    if (status == ARCHIVE_EOF) return HEADER_END;
-    if (status < ARCHIVE_WARN) {
-        record_engine_error(result, reader);
-        return HEADER_FAILED;
-    }
-    return HEADER_READY;
-}
 
 // Reads the current entry's data to its end, writing it to the file when one is given.
 static bool copy_entry_data(struct archive* reader, HANDLE file, OperationResult* result, uint32_t item, int64_t size) {
@@ -48,20 +37,6 @@ static bool copy_entry_data(struct archive* reader, HANDLE file, OperationResult
 
 static bool names_equal(const wchar_t* a, int a_length, const wchar_t* b, int b_length) {
     return CompareStringOrdinal(a, a_length, b, b_length, FALSE) == CSTR_EQUAL;
-}
-
-// True when the name lies inside a folder row of the listing whose selection byte is set.
-static bool inside_selected_folder(const wchar_t* name, const EntryList* listing, const uint8_t* selection) {
-    uint32_t name_length = text_length(name);
-    for (uint32_t j = 0; j < listing->count; ++j) {
-        const ListEntry* folder = &listing->items[j];
-        if (selection[j] == 0 || !folder->is_directory) continue;
-        uint32_t n = text_length(folder->name);
-        while (n > 0 && (folder->name[n - 1] == L'/' || folder->name[n - 1] == L'\\')) --n;
-        if (name_length <= n || (name[n] != L'/' && name[n] != L'\\')) continue;
-        if (names_equal(name, (int)n, folder->name, (int)n)) return true;
-    }
-    return false;
 }
 
 static void apply_modification_time(HANDLE file, struct archive_entry* entry) {
@@ -103,13 +78,13 @@ static bool extract_one(struct archive* reader, struct archive_entry* entry, con
 // The entry loop of an extraction into root. Entries are counted as the listing counts them (the
 // root entry left out), so that index i is the entry's row in the listing and in the selection.
 static void extract_entries(struct archive* reader, const wchar_t* root, const EntryList* listing,
-                            const uint8_t* selection, OperationResult* result) {
+                            const uint8_t* selection, const SelectedFolders* folders, OperationResult* result) {
     wchar_t name_buffer[PATH_CAPACITY];
     uint32_t i = 0;
     for (;;) {
         if (!operation_should_continue(result, i)) return;
         struct archive_entry* entry = nullptr;
-        HeaderRead read = read_header(reader, &entry, result);
+        HeaderRead read = read_next_header(reader, &entry, result);
         if (read == HEADER_END) break;
         if (read == HEADER_FAILED) return;
         const wchar_t* name = entry_name(entry, name_buffer);
@@ -124,7 +99,7 @@ static void extract_entries(struct archive* reader, const wchar_t* root, const E
                 record_failure(result, RESULT_ARCHIVE_ERROR, name);
                 return;
             }
-            if (selection[i] == 0 && !inside_selected_folder(name, listing, selection)) {
+            if (selection[i] == 0 && !inside_selected_folder(folders, name)) {
                 ++i;
                 continue;
             }
@@ -142,11 +117,17 @@ bool extract_archive(const wchar_t* archive_path, const wchar_t* password, const
     wchar_t work[PATH_CAPACITY];
     if (!make_work_path(work, target) || !CreateDirectoryW(work, nullptr))
         return record_failure(result, RESULT_IO_ERROR, target);
-    struct archive* reader = open_reader(archive_path, password, result);
-    if (reader != nullptr) {
-        extract_entries(reader, work, listing, selection, result);
-        g_engine.archive_read_free(reader);
+    SelectedFolders folders = {};
+    if (selection != nullptr && !selected_folders_collect(&folders, listing, selection)) {
+        record_failure(result, RESULT_OUT_OF_MEMORY, nullptr);
+    } else {
+        struct archive* reader = open_reader(archive_path, password, result);
+        if (reader != nullptr) {
+            extract_entries(reader, work, listing, selection, &folders, result);
+            g_engine.archive_read_free(reader);
+        }
     }
+    selected_folders_free(&folders);
     // A cancel that arrived after the last entry still discards everything.
     if (result->code == RESULT_OK && operation_should_continue(result, listing != nullptr ? listing->count : 0)) {
         if (MoveFileExW(work, target, 0)) return true;
@@ -164,7 +145,7 @@ bool test_archive(const wchar_t* archive_path, const wchar_t* password, Operatio
     // Only the data is read: names, types and links are not examined.
     for (uint32_t i = 0; operation_should_continue(result, i); ++i) {
         struct archive_entry* entry = nullptr;
-        if (read_header(reader, &entry, result) != HEADER_READY) break;
+        if (read_next_header(reader, &entry, result) != HEADER_READY) break;
         if (!copy_entry_data(reader, nullptr, result, i, g_engine.archive_entry_size(entry))) break;
     }
     g_engine.archive_read_free(reader);

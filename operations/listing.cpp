@@ -33,14 +33,7 @@ bool list_archive(const wchar_t* archive_path, const wchar_t* password, EntryLis
     wchar_t buffer[PATH_CAPACITY];
     while (operation_should_continue(result, list->count)) {
         struct archive_entry* entry = nullptr;
-        int status = g_engine.archive_read_next_header(reader, &entry);
-        if (status == ARCHIVE_EOF) break;
-        // A retry means the engine found no valid header here (a damaged one): the archive is
-        // damaged, whatever the cleared entry would say about its name.
-        if (status < ARCHIVE_WARN || status == ARCHIVE_RETRY) {
-            record_engine_error(result, reader);
-            break;
-        }
+        if (read_next_header(reader, &entry, result) != HEADER_READY) break;
         const wchar_t* name = entry_name(entry, buffer);
         if (name == nullptr) {
             result->code = RESULT_UNSAFE_PATH;

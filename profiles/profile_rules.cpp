@@ -26,7 +26,9 @@ static void read_extensions(const wchar_t* field, ProfileRules* rules) {
         while (field[i] != 0 && i < PROFILE_EXTENSIONS_CAPACITY && !is_extension_separator(field[i])) ++i;
         uint32_t length = i - start;
         any_rule = true;
-        if (length == 1 && field[start] == L'*') {
+        // "*", and "*.*" as Windows users write it, take every file (also one without a dot).
+        if ((length == 1 && field[start] == L'*') ||
+            (length == 3 && field[start] == L'*' && field[start + 1] == L'.' && field[start + 2] == L'*')) {
             rules->every_file = true;
             continue;
         }

@@ -55,5 +55,7 @@ bool preferences_save(const Preferences* record) {
     image.startup_view = record->startup_view;
     image.use_default_folder_silently = record->use_default_folder_silently;
     ByteBlock block = {&image, PREFERENCES_FILE_SIZE};
-    return replace_file_atomically(path, &block, 1, false);
+    // Flushed before the move: after a power cut the renamed file could otherwise hold zeros, and an
+    // all-zero record passes every check of the load.
+    return replace_file_atomically(path, &block, 1, true);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/commands.h"
 #include "archive_fixtures.h"
 #include "command_fixture.h"
 #include "control_numbers.h"
@@ -48,7 +49,7 @@ protected:
     void start_long_open() {
         const std::wstring& archive = long_archive();
         ASSERT_FALSE(archive.empty());
-        SendMessageW(main_, WM_COMMAND, MAKEWPARAM(101, 1), (LPARAM)archive.c_str());
+        open_archive_path(archive.c_str());
     }
     // Expects the open of the long archive to end canceled, with the small archive still open.
     void expect_canceled() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/commands.h"
 #include "archive_fixtures.h"
 #include "control_numbers.h"
 #include "operations/extraction_queue.h"
@@ -32,7 +33,7 @@ HWND CommandTest::open_window(bool polish) {
 }
 
 void CommandTest::open_path(const std::wstring& path) {
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(101, 1), (LPARAM)path.c_str());
+    open_archive_path(path.c_str());
     ASSERT_TRUE(wait_until_idle());
 }
 

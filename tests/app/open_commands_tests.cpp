@@ -147,6 +147,30 @@ TEST_F(OpenArchive, TheOpenDialogChoosesTheArchive) {
     EXPECT_EQ(archive, label());
 }
 
+// Any program on the desktop can post a command with notification code 1: its lParam is never
+// taken as a path (a valid one would open an archive the user never chose, any other value would
+// crash). The command always shows the open dialog; the program itself calls open_archive_path.
+TEST_F(OpenArchive, ACommandMessageCarriesNoPath) {
+    std::wstring archive = folder_ + L"\\posted.zip";
+    ASSERT_TRUE(make_zip(archive, {{"a.txt", "a", false}}));
+    ASSERT_NE(nullptr, open_window());
+    std::wstring before = status();
+    const LPARAM values[] = {(LPARAM)archive.c_str(), (LPARAM)1, (LPARAM)0x7FFF0000DEAD};
+    for (LPARAM value : values) {
+        {
+            UserPlayer user({press_button(IDCANCEL)});
+            SendMessageW(main_, WM_COMMAND, MAKEWPARAM(101, 1), value);
+            std::vector<SeenWindow> seen = user.seen(20000);
+            ASSERT_EQ(1u, seen.size()) << "the open dialog, for lParam " << (uint64_t)value;
+            EXPECT_EQ(main_, seen[0].owner);
+        }
+        EXPECT_FALSE(g_app.busy);
+        EXPECT_EQ(before, status());
+        EXPECT_EQ(0, rows());
+        EXPECT_EQ(L"", std::wstring(g_app.archive_path));
+    }
+}
+
 TEST_F(OpenArchive, AFailedOpenLeavesTheOpenArchive) {
     std::wstring good = folder_ + L"\\good.zip";
     ASSERT_TRUE(make_zip(good, {{"kept.txt", "kept", false}}));
@@ -175,7 +199,7 @@ TEST_F(OpenArchive, AFailedOpenLeavesTheOpenArchive) {
 
     // A path too long for the operation is not even tried.
     std::wstring too_long = L"C:\\" + std::wstring(4100, L'x') + L".zip";
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(101, 1), (LPARAM)too_long.c_str());
+    open_archive_path(too_long.c_str());
     EXPECT_FALSE(g_app.busy);
     EXPECT_EQ(good, label());
 }

@@ -46,6 +46,26 @@ PlayerStep refuse_with(const char* how) {
     };
 }
 
+// Wraps the prompt's window procedure: records whether the owner is enabled when the prompt's
+// WM_DESTROY runs. Windows activates another window as the prompt goes; a disabled owner cannot be
+// that window, and another program's window would be activated instead.
+WNDPROC g_prompt_proc = nullptr;
+volatile LONG g_owner_enabled_at_destroy = -1;
+
+LRESULT CALLBACK watching_prompt_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROY) g_owner_enabled_at_destroy = IsWindowEnabled(GetWindow(window, GW_OWNER)) ? 1 : 0;
+    return CallWindowProcW(g_prompt_proc, window, message, wparam, lparam);
+}
+
+PlayerStep watch_destroy(PlayerStep then) {
+    return [then](HWND prompt) {
+        g_owner_enabled_at_destroy = -1;
+        g_prompt_proc = (WNDPROC)GetWindowLongPtrW(prompt, GWLP_WNDPROC);
+        SetWindowLongPtrW(prompt, GWLP_WNDPROC, (LONG_PTR)watching_prompt_proc);
+        then(prompt);
+    };
+}
+
 }  // namespace
 
 TEST_F(PasswordFlow, OpeningAsksUntilThePasswordIsGivenOrRefused) {
@@ -141,4 +161,46 @@ TEST_F(PasswordFlow, ExtractionKeepsItsFolderAndSelectionAcrossTheRestart) {
     EXPECT_EQ("one", file_text(parent + L"\\aes\\keep\\one.txt"));
     EXPECT_EQ(nullptr, g_slot.selection);
     expect_password_wiped("after the extraction");
+}
+
+// With the main window minimized its rectangle lies far off the screen (about -32000, -32000): the
+// prompt opens centred on the work area of the window's monitor, where the user sees it. Every way
+// of closing it enables the main window before the prompt is destroyed.
+TEST_F(PasswordFlow, OverAMinimizedWindowThePromptIsOnTheScreenAndTheOwnerIsEnabledFirst) {
+    std::wstring archive = folder_ + L"\\locked.zip";
+    ASSERT_TRUE(make_streamed_encrypted_zip(archive, "secret"));
+    ASSERT_NE(nullptr, open_window());
+    const char* const ways[] = {"Cancel", "Escape", "close button", "the password"};
+    for (const char* how : ways) {
+        ShowWindow(main_, SW_MINIMIZE);
+        ASSERT_TRUE(pump_until([&] { return IsIconic(main_) != 0; })) << how;
+        RECT minimized = {};
+        GetWindowRect(main_, &minimized);
+        RECT prompt_rect = {}, work = {};
+        PlayerStep close = std::string(how) == "the password" ? type_password(L"secret", true) : refuse_with(how);
+        {
+            UserPlayer user({watch_destroy([&, close](HWND prompt) {
+                GetWindowRect(prompt, &prompt_rect);
+                MONITORINFO monitor = {};
+                monitor.cbSize = sizeof(monitor);
+                GetMonitorInfoW(MonitorFromWindow(main_, MONITOR_DEFAULTTONEAREST), &monitor);
+                work = monitor.rcWork;
+                if (std::string(how) == "Cancel") save_window_picture(prompt, L"password-prompt-minimized-owner");
+                close(prompt);
+            })});
+            open_path(archive);
+            ASSERT_EQ(1u, user.seen().size()) << how;
+        }
+        EXPECT_TRUE(prompt_rect.left >= work.left && prompt_rect.top >= work.top && prompt_rect.right <= work.right &&
+                    prompt_rect.bottom <= work.bottom)
+            << how << ": prompt at " << prompt_rect.left << "," << prompt_rect.top << " (the minimized window at "
+            << minimized.left << "," << minimized.top << "), work area " << work.left << "," << work.top << "-"
+            << work.right << "," << work.bottom;
+        EXPECT_LE(abs((prompt_rect.left + prompt_rect.right) - (work.left + work.right)), 2) << how << ": centred";
+        EXPECT_LE(abs((prompt_rect.top + prompt_rect.bottom) - (work.top + work.bottom)), 2) << how << ": centred";
+        EXPECT_EQ(1, g_owner_enabled_at_destroy) << how << ": the main window is enabled before the prompt goes";
+        EXPECT_TRUE(IsWindowEnabled(main_)) << how;
+    }
+    EXPECT_EQ(2, rows()) << "the last prompt's password opened the archive";
+    ShowWindow(main_, SW_RESTORE);
 }

@@ -54,6 +54,8 @@ TEST_F(ProfilePreview, ExtensionRules) {
         {L"\tjpg;;pdf,", pdf_and_jpg},
         {L"*", every},
         {L"pdf *", every},
+        {L"*.*", every},  // the Windows idiom for every file, names without a dot included
+        {L"pdf;*.*", every},
         {L"", every},
         {L" ,;\t ; ", every},  // separators only: no rule
         {L".", {NO_MATCH}},    // a rule that takes nothing

@@ -270,18 +270,9 @@ TEST_F(SettingsCommands, AFailedWriteChangesNeitherTheFileNorThePreferences) {
     const std::vector<unsigned char> file_before = read_bytes(file_);
     ASSERT_EQ(8212u, file_before.size());
 
-    // A temporary file of this process's name left behind: the new file cannot be made.
-    ASSERT_TRUE(write_bytes(leftover_, "leftover", 8));
     press(main_, 104);
     choose(N_LANGUAGE_LIST, 0);
     choose(N_DEFAULT_FORMAT_LIST, 2);
-    expect_refused(save({press_button(IDOK)}), kWriteFailed, "leftover temporary file");
-    EXPECT_EQ(kWriteFailed, status());
-    EXPECT_EQ("leftover", file_text(leftover_)) << "the leftover is not touched";
-    EXPECT_TRUE(same_record(before, g_preferences));
-    EXPECT_EQ(file_before, read_bytes(file_));
-    expect_texts(main_, false);
-    ASSERT_TRUE(DeleteFileW(leftover_.c_str()));
 
     // The file held open by another reader that does not share deletion: the replacement fails
     // and the temporary file is removed again.
@@ -295,8 +286,11 @@ TEST_F(SettingsCommands, AFailedWriteChangesNeitherTheFileNorThePreferences) {
     EXPECT_EQ(file_before, read_bytes(file_));
     expect_texts(main_, false);
 
-    // With the obstacles gone the same view saves.
+    // With the reader gone the same view saves, also over a temporary file of this process's name
+    // that a copy which died left behind.
+    ASSERT_TRUE(write_bytes(leftover_, "leftover", 8));
     save();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(leftover_.c_str())) << "no temporary file is left";
     EXPECT_EQ(1, g_preferences.polish_ui);
     EXPECT_EQ(2u, g_preferences.default_format);
     expect_texts(main_, true);

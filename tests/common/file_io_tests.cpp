@@ -43,16 +43,41 @@ TEST_F(AtomicReplace, CreatesAMissingTarget) {
     EXPECT_EQ(3u, read_bytes(target_).size());
 }
 
-TEST_F(AtomicReplace, LeftoverTemporaryFileFailsWithoutTouchingAnything) {
+TEST_F(AtomicReplace, LeftoverTemporaryFileOfADeadCopyIsReplaced) {
+    // Only a copy that died can have left a file named with this process's id.
     ASSERT_TRUE(write_bytes(target_, "target", 6));
     std::wstring leftover = temporary_name_of(target_);
-    ASSERT_TRUE(write_bytes(leftover, "leftover", 8));
+    ASSERT_TRUE(write_bytes(leftover, "leftover of a longer file", 25));
     ByteBlock block = {"new", 3};
-    EXPECT_FALSE(replace_file_atomically(target_.c_str(), &block, 1, true));
+    EXPECT_TRUE(replace_file_atomically(target_.c_str(), &block, 1, true));
     std::vector<unsigned char> target_bytes = read_bytes(target_);
-    std::vector<unsigned char> leftover_bytes = read_bytes(leftover);
+    EXPECT_EQ(std::string("new"), std::string(target_bytes.begin(), target_bytes.end()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(leftover.c_str())) << "no temporary file is left";
+}
+
+static int g_flushes = 0;
+static BOOL WINAPI failing_flush(HANDLE) {
+    ++g_flushes;
+    SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+}
+
+TEST_F(AtomicReplace, AFailedFlushKeepsTheTargetAndLosesTheTemporaryFile) {
+    ASSERT_TRUE(write_bytes(target_, "target", 6));
+    ByteBlock block = {"new", 3};
+    g_flushes = 0;
+    g_flush_file = failing_flush;
+    bool flushed_replace = replace_file_atomically(target_.c_str(), &block, 1, true);
+    int flushes_with_flag = g_flushes;
+    bool unflushed_replace = replace_file_atomically((folder_ + L"\\other.dat").c_str(), &block, 1, false);
+    g_flush_file = FlushFileBuffers;
+    EXPECT_FALSE(flushed_replace);
+    EXPECT_EQ(1, flushes_with_flag);
+    EXPECT_TRUE(unflushed_replace) << "without the flag nothing is flushed";
+    EXPECT_EQ(1, g_flushes);
+    std::vector<unsigned char> target_bytes = read_bytes(target_);
     EXPECT_EQ(std::string("target"), std::string(target_bytes.begin(), target_bytes.end()));
-    EXPECT_EQ(std::string("leftover"), std::string(leftover_bytes.begin(), leftover_bytes.end()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(temporary_name_of(target_).c_str()));
 }
 
 TEST_F(AtomicReplace, TargetThatCannotBeReplacedKeepsItsContentsAndLosesTheTemporaryFile) {

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "operations/extract.h"
 #include "operations/listing.h"
+#include "operations/selected_folders.h"
 #include "test_support.h"
 
 namespace {
@@ -370,6 +371,101 @@ TEST_F(Extraction, TestingReadsDataOnly) {
         EXPECT_NE(0, result_.detail[0]) << "the engine's own words: " << name;
     }
     expect_output_folder_holds({});
+}
+
+// The engine answers a tar header whose checksum fails with a retry ("Damaged tar archive"); the
+// listing, an extraction and a test all report it as the damaged archive it is.
+TEST_F(Extraction, ADamagedTarHeaderIsADamagedArchiveEverywhere) {
+    // The second or the third of three headers damaged (a damaged first header makes the file no
+    // archive the engine recognises).
+    ASSERT_TRUE(python(R"(
+import io, os, sys, tarfile
+buffer = io.BytesIO()
+with tarfile.open(fileobj=buffer, mode='w', format=tarfile.USTAR_FORMAT) as t:
+    for name in ['a.txt', 'b.txt', 'c.txt']:
+        info = tarfile.TarInfo(name)
+        info.size = 5
+        t.addfile(info, io.BytesIO(b'hello'))
+for header in (1024, 2048):
+    data = bytearray(buffer.getvalue())
+    data[header + 100] ^= 0x55
+    open(os.path.join(sys.argv[1], 'damaged-at-%d.tar' % header), 'wb').write(data)
+)",
+                       {folder_}));
+    for (const char* header : {"1024", "2048"}) {
+        std::wstring tar = folder_ + L"\\damaged-at-" + std::wstring(header, header + strlen(header)) + L".tar";
+        EntryList list = {};
+        result_.code = RESULT_OK;
+        result_.detail[0] = 0;
+        EXPECT_FALSE(list_archive(tar.c_str(), L"", &list, &result_)) << header;
+        EXPECT_EQ(RESULT_ARCHIVE_ERROR, result_.code) << "list " << header;
+        EXPECT_STREQ(L"Damaged tar archive", result_.detail) << "list " << header;
+        entry_list_free(&list);
+
+        EXPECT_FALSE(extract(tar, out_ + L"\\x")) << header;
+        EXPECT_EQ(RESULT_ARCHIVE_ERROR, result_.code) << "extract " << header;
+        EXPECT_STREQ(L"Damaged tar archive", result_.detail) << "extract " << header;
+        expect_output_folder_holds({});
+
+        result_.code = RESULT_OK;
+        result_.detail[0] = 0;
+        EXPECT_FALSE(test_archive(tar.c_str(), L"", &result_)) << header;
+        EXPECT_EQ(RESULT_ARCHIVE_ERROR, result_.code) << "test " << header;
+        EXPECT_STREQ(L"Damaged tar archive", result_.detail) << "test " << header;
+    }
+}
+
+// The rule of a selected folder row, looked up in the table gathered once before the extraction.
+TEST(SelectedFolders, AnEntryIsInsideASelectedFolderRow) {
+    struct Row {
+        const wchar_t* name;
+        bool directory;
+        bool selected;
+    };
+    std::vector<Row> rows = {
+        {L"a/", true, true}, {L"ab/", true, false}, {L"B\\", true, true},   {L"C//", true, true},
+        {L"f", false, true}, {L"x/", true, false},  {L"Żółw/", true, true}, {L"/", true, false},
+    };
+    for (int i = 0; i < 1000; ++i) rows.push_back({nullptr, true, true});  // d0/ ... d999/
+    std::vector<std::wstring> names;
+    for (size_t i = 0; i < rows.size(); ++i)
+        names.push_back(rows[i].name ? rows[i].name : L"d" + std::to_wstring(i - 8) + L"/");
+    std::vector<ListEntry> items(rows.size());
+    std::vector<uint8_t> selection(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        items[i].name = &names[i][0];
+        items[i].is_directory = rows[i].directory;
+        selection[i] = rows[i].selected;
+    }
+    EntryList listing = {items.data(), (uint32_t)items.size(), (uint32_t)items.size()};
+    SelectedFolders folders = {};
+    ASSERT_TRUE(selected_folders_collect(&folders, &listing, selection.data()));
+    const struct {
+        const wchar_t* name;
+        bool inside;
+    } cases[] = {
+        {L"a/one.txt", true},  {L"a\\deep\\two.txt", true},
+        {L"a/", true},         {L"a//x", true},
+        {L"a", false},         {L"ab/c.txt", false},
+        {L"A/one.txt", false},  // with case
+        {L"B\\x", true},       {L"B/x", true},
+        {L"b/x", false},       {L"C/d", true},
+        {L"C//d", true},       {L"c/d", false},
+        {L"f/z", false},  // a file row selects no folder
+        {L"x/y", false},       {L"Żółw/ślimak.txt", true},
+        {L"żółw/x", false},    {L"/etc", false},
+        {L"d0/q", true},       {L"d999/deep/q", true},
+        {L"d1000/q", false},   {L"d5", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.inside, inside_selected_folder(&folders, c.name)) << c.name;
+    selected_folders_free(&folders);
+
+    // Without a selected folder row nothing lies inside one.
+    std::vector<uint8_t> files_only(rows.size(), 0);
+    files_only[4] = 1;
+    ASSERT_TRUE(selected_folders_collect(&folders, &listing, files_only.data()));
+    EXPECT_FALSE(inside_selected_folder(&folders, L"a/one.txt"));
+    selected_folders_free(&folders);
 }
 
 }  // namespace

@@ -198,24 +198,33 @@ TEST_F(ProfileFile, LongestNameAndBytesAfterTheLastRecordAreAccepted) {
     EXPECT_EQ(0, memcmp(rewritten.data() + 8, bytes.data() + 8, RECORD_BYTES)) << "the first record is kept";
 }
 
-TEST_F(ProfileFile, LeftoverTemporaryFileFailsTheUpdateAndKeepsEverything) {
+TEST_F(ProfileFile, LeftoverTemporaryFileOfADeadCopyIsRemovedUnderTheLock) {
     std::unique_ptr<ProfileStore> current = new_store();
     append_profile(current.get(), make_profile(L"Dokumenty"));
     ASSERT_TRUE(profile_store_write(current.get()));
     const std::vector<unsigned char> before = store_bytes();
+    // A copy that died left its temporary file; this process got the same id.
     std::wstring leftover = store_path() + L"." + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(write_bytes(leftover, "leftover", 8));
 
+    // While another copy holds the lock nothing is touched, the leftover included.
+    HANDLE other = CreateFileW(lock_path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, other);
     Profile added = make_profile(L"Muzyka");
     EXPECT_EQ(PROFILE_UPDATE_FAILED, profile_store_update(current.get(), -1, &added));
+    CloseHandle(other);
+    ASSERT_TRUE(DeleteFileW(lock_path().c_str()));
     EXPECT_TRUE(before == store_bytes());
-    EXPECT_EQ(1u, current->count);
     EXPECT_EQ(8u, read_bytes(leftover).size());
-    EXPECT_FALSE(lock_exists());
 
-    ASSERT_TRUE(DeleteFileW(leftover.c_str()));
     EXPECT_EQ(PROFILE_UPDATE_OK, profile_store_update(current.get(), -1, &added));
     EXPECT_EQ("Dokumenty=C:\\Dane,Muzyka=C:\\Dane", describe(*current));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(leftover.c_str())) << "no temporary file is left";
+    EXPECT_FALSE(lock_exists());
+    std::unique_ptr<ProfileStore> reloaded = new_store();
+    ASSERT_TRUE(profile_store_load(reloaded.get()));
+    EXPECT_EQ(2u, reloaded->count);
 }
 
 TEST_F(ProfileFile, WithoutALocalDataFolderNothingIsReadOrWritten) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "settings/preferences.h"
 #include "test_support.h"
 
@@ -206,19 +207,47 @@ TEST_F(PreferencesFile, SaveWritesTheWholeRecordAndLoadReadsItBack) {
     EXPECT_EQ(8212u, read_bytes(path_).size());
 }
 
-TEST_F(PreferencesFile, LeftoverTemporaryFileMakesTheSaveFailUntouched) {
+TEST_F(PreferencesFile, LeftoverTemporaryFileOfADeadCopyDoesNotBlockTheSave) {
+    // A copy that died left its temporary file; this process got the same id.
     Preferences first = sample_record();
     ASSERT_TRUE(preferences_save(&first));
-    std::vector<unsigned char> before = read_bytes(path_);
     std::wstring leftover = path_ + L"." + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(write_bytes(leftover, "left", 4));
 
     Preferences second = first;
     second.default_format = 0;
-    EXPECT_FALSE(preferences_save(&second));
-    EXPECT_EQ(before, read_bytes(path_)) << "the file is untouched";
-    std::vector<unsigned char> left = read_bytes(leftover);
-    EXPECT_EQ(std::string("left"), std::string(left.begin(), left.end())) << "the leftover is untouched";
+    EXPECT_TRUE(preferences_save(&second));
+    EXPECT_TRUE(same(second, load()));
+    EXPECT_EQ(8212u, read_bytes(path_).size());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(leftover.c_str())) << "no temporary file is left";
+}
+
+BOOL WINAPI failing_flush(HANDLE) {
+    SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+}
+
+TEST_F(PreferencesFile, TheNewFileIsFlushedBeforeItReplacesTheOldOne) {
+    // Unflushed, a renamed file may hold zeros after a power cut, and an all-zero record passes
+    // every check of the load: the save must flush, and a flush that fails refuses the save.
+    std::vector<unsigned char> zeros(8212, 0);
+    write_file(zeros);
+    Preferences loaded = load();
+    EXPECT_EQ(0u, loaded.default_format) << "an all-zero file is accepted";
+    EXPECT_EQ(0, loaded.polish_ui);
+
+    Preferences first = sample_record();
+    ASSERT_TRUE(preferences_save(&first));
+    std::vector<unsigned char> before = read_bytes(path_);
+    Preferences second = first;
+    second.default_format = 0;
+    g_flush_file = failing_flush;
+    bool saved = preferences_save(&second);
+    g_flush_file = FlushFileBuffers;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(before, read_bytes(path_)) << "the old file is untouched";
+    std::wstring temporary = path_ + L"." + std::to_wstring(GetCurrentProcessId());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(temporary.c_str())) << "no temporary file is left";
 }
 
 TEST_F(PreferencesFile, ReadWhileAnotherCopyHoldsItForReplacing) {
