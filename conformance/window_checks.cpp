@@ -158,6 +158,28 @@ static void CALLBACK measure_prompt(HWND, UINT, UINT_PTR timer, DWORD) {
     PostMessageW(prompt, WM_CLOSE, 0, 0);
 }
 
+// With the main window minimized the prompt must still open on its monitor's work area (a minimized
+// window stands far off the screen), with the main window disabled meanwhile.
+static void CALLBACK check_prompt_place(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HWND prompt = g_password_prompt.window;
+    if (prompt == nullptr) return;
+    HWND main = GetWindow(prompt, GW_OWNER);
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT place;
+    GetWindowRect(prompt, &place);
+    const RECT& work = monitor.rcWork;
+    bool inside =
+        place.left >= work.left && place.top >= work.top && place.right <= work.right && place.bottom <= work.bottom;
+    ok(IsIconic(main) && inside && !IsWindowEnabled(main),
+       L"window: with the main window minimized the password prompt opens at (%ld, %ld)-(%ld, %ld), inside the work "
+       L"area (%ld, %ld)-(%ld, %ld), the main window disabled meanwhile",
+       place.left, place.top, place.right, place.bottom, work.left, work.top, work.right, work.bottom);
+    PostMessageW(prompt, WM_CLOSE, 0, 0);
+}
+
 static void check_main_window(bool polish) {
     const wchar_t* language = LANGUAGES[polish ? 1 : 0];
     g_app = AppState();
@@ -186,6 +208,13 @@ static void check_main_window(bool polish) {
     g_prompt_language = language;
     SetTimer(nullptr, 0, 10, measure_prompt);
     ask_archive_password();
+    if (!polish) {
+        ShowWindow(main, SW_MINIMIZE);
+        pump();
+        SetTimer(nullptr, 0, 10, check_prompt_place);
+        ask_archive_password();
+        ok(IsWindowEnabled(main), L"window: the main window is enabled again once the prompt is closed");
+    }
     DestroyWindow(main);
     pump();
 }
