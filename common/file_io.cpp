@@ -1,5 +1,7 @@
 #include "common/file_io.h"
 
+#include "common/file_move.h"
+#include "common/file_system.h"
 #include "common/text.h"
 
 bool write_all(HANDLE file, const void* buffer, uint32_t bytes) {
@@ -24,14 +26,16 @@ bool replace_file_atomically(const wchar_t* target, const ByteBlock* blocks, uin
     // A file of this name can only be left by a copy that died: process ids are unique among
     // running processes, and this process writes one replacement at a time. Left in place it would
     // refuse every later save of any copy that gets the same id.
-    DeleteFileW(temporary);
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    fs_delete_file(temporary);
+    HANDLE file = fs_create_file(temporary, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     for (uint32_t i = 0; ok && i < block_count; ++i) ok = write_all(file, blocks[i].data, blocks[i].size);
     if (ok && flush) ok = g_flush_file(file) != 0;
     CloseHandle(file);
-    if (ok && MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    DeleteFileW(temporary);
+    // Another running copy reading the file may hold the replacement up for a moment.
+    if (ok && move_retrying(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, nullptr))
+        return true;
+    fs_delete_file(temporary);
     return false;
 }

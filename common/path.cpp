@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "common/file_system.h"
+#include "common/reparse.h"
 #include "common/text.h"
 
 bool path_join(wchar_t* destination, uint32_t capacity, const wchar_t* folder, const wchar_t* name) {
@@ -46,18 +48,21 @@ bool path_absolute(wchar_t* destination, const wchar_t* path) {
 }
 
 bool path_exists(const wchar_t* path) {
-    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    return fs_attributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool path_is_directory(const wchar_t* path) {
-    DWORD attributes = GetFileAttributesW(path);
+    DWORD attributes = fs_attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool path_is_plain_directory(const wchar_t* path) {
-    DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == FILE_ATTRIBUTE_DIRECTORY;
+    DWORD attributes = fs_attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+    ReparseKind kind;
+    return path_reparse_kind(path, &kind, &attributes) && kind == REPARSE_PLAIN &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool local_data_path(wchar_t* destination, const wchar_t* file_name) {

@@ -23,7 +23,8 @@ bool path_exists(const wchar_t* path);
 // A directory; one that is a reparse point counts too.
 bool path_is_directory(const wchar_t* path);
 
-// A directory that is not a reparse point (no junction, mount point or symbolic link).
+// A directory that is not a link (no junction, mount point or symbolic link); a synchronised folder,
+// whose reparse point is not a link, counts (reparse_kind).
 bool path_is_plain_directory(const wchar_t* path);
 
 // The named file directly in the user's local application-data folder (LOCALAPPDATA).

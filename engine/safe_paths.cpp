@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "common/file_system.h"
 #include "common/path.h"
+#include "common/reparse.h"
 #include "common/text.h"
 
 static bool is_forbidden_unit(wchar_t unit) {
@@ -58,7 +60,7 @@ bool is_safe_file_name(const wchar_t* name) {
 }
 
 bool ensure_directory(const wchar_t* path) {
-    return CreateDirectoryW(path, nullptr) || path_is_plain_directory(path);
+    return fs_create_directory(path) || path_is_plain_directory(path);
 }
 
 static bool is_separator(wchar_t unit) {
@@ -144,7 +146,7 @@ static void remove_tree_in(wchar_t* path, uint32_t depth) {
     uint32_t length = text_length(path);
     if (!append_component(path, length, L"*")) return;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(path, &found);
+    HANDLE search = fs_find_first(path, &found);
     path[length] = 0;
     if (search != INVALID_HANDLE_VALUE) {
         do {
@@ -153,19 +155,19 @@ static void remove_tree_in(wchar_t* path, uint32_t depth) {
                 continue;
             if (append_component(path, length, entry)) {
                 if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                    DeleteFileW(path);
-                } else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                    fs_delete_file(path);
+                } else if (found_reparse_kind(&found) == REPARSE_LINK) {
                     // The link itself goes; what it points at is never entered.
-                    RemoveDirectoryW(path);
+                    fs_remove_directory(path);
                 } else {
                     remove_tree_in(path, depth + 1);
                 }
             }
             path[length] = 0;
-        } while (FindNextFileW(search, &found));
+        } while (fs_find_next(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryW(path);
+    fs_remove_directory(path);
 }
 
 void remove_tree(const wchar_t* path, uint32_t depth) {

@@ -26,11 +26,12 @@ bool is_safe_file_name(const wchar_t* name);
 bool make_output_path(wchar_t* out, const wchar_t* root, const wchar_t* name, bool is_directory,
                       OperationResult* result);
 
-// Creates the folder, or accepts an existing folder that is not a reparse point.
+// Creates the folder, or accepts an existing folder that is not a link (path_is_plain_directory).
 bool ensure_directory(const wchar_t* path);
 
 // out (PATH_CAPACITY units) := the target's folder, ".lumarek-", process id, "-", tick count.
 bool make_work_path(wchar_t* out, const wchar_t* target);
 
-// Removes a folder and everything below it; links inside are removed, never followed.
+// Removes a folder and everything below it; links inside are removed, never followed, while a
+// synchronised folder (a reparse point that is no link) is emptied like any other.
 void remove_tree(const wchar_t* path, uint32_t depth);

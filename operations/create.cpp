@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include "common/file_system.h"
 #include "common/file_time.h"
 #include "common/memory.h"
 #include "common/operation_result.h"
+#include "common/output_move.h"
 #include "common/path.h"
+#include "common/reparse.h"
 #include "common/text.h"
 #include "engine/engine_api.h"
 #include "engine/engine_errors.h"
@@ -49,7 +52,7 @@ struct archive* open_archive_writer(const wchar_t* output_path, wchar_t* tempora
         record_failure(result, RESULT_IO_ERROR, output_path);
         return nullptr;
     }
-    HANDLE claim = CreateFileW(temporary_path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE claim = fs_create_file(temporary_path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     if (claim == INVALID_HANDLE_VALUE) {
         record_failure(result, RESULT_IO_ERROR, output_path);
         return nullptr;
@@ -57,14 +60,14 @@ struct archive* open_archive_writer(const wchar_t* output_path, wchar_t* tempora
     CloseHandle(claim);
     struct archive* writer = g_engine.archive_write_new();
     if (writer == nullptr) {
-        DeleteFileW(temporary_path);
+        fs_delete_file(temporary_path);
         record_failure(result, RESULT_OUT_OF_MEMORY, nullptr);
         return nullptr;
     }
     if (!configure_writer(writer, temporary_path, format, level, password)) {
         record_engine_error(result, writer);
         g_engine.archive_write_free(writer);
-        DeleteFileW(temporary_path);
+        fs_delete_file(temporary_path);
         return nullptr;
     }
     return writer;
@@ -79,30 +82,67 @@ struct ItemFacts {
     uint64_t modified;  // FILETIME units
 };
 
+static uint64_t facts_size(const BY_HANDLE_FILE_INFORMATION* info) {
+    return (uint64_t)info->nFileSizeHigh << 32 | info->nFileSizeLow;
+}
+
+static bool same_file(const BY_HANDLE_FILE_INFORMATION* a, const BY_HANDLE_FILE_INFORMATION* b) {
+    return a->dwVolumeSerialNumber == b->dwVolumeSerialNumber && a->nFileIndexHigh == b->nFileIndexHigh &&
+           a->nFileIndexLow == b->nFileIndexLow;
+}
+
+// A file that is a reparse point but no link (a synchronised file on the disk, a deduplicated or
+// compressed system file) gives its data through a file-system filter, which a handle opened on the
+// reparse point itself bypasses. Its data is read through a second handle opened the ordinary way,
+// which must name the same file as the first (nothing was put in its place meanwhile).
+static bool reopen_for_data(const wchar_t* path, HANDLE* handle, BY_HANDLE_FILE_INFORMATION* info,
+                            OperationResult* result) {
+    HANDLE data = fs_create_file(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (data == INVALID_HANDLE_VALUE) return record_failure(result, RESULT_IO_ERROR, path);
+    BY_HANDLE_FILE_INFORMATION data_info;
+    bool read = GetFileInformationByHandle(data, &data_info) != 0;
+    if (!read || !same_file(info, &data_info)) {
+        CloseHandle(data);
+        return record_failure(result, read ? RESULT_FILES_CHANGED : RESULT_IO_ERROR, path);
+    }
+    CloseHandle(*handle);
+    *handle = data;
+    *info = data_info;
+    return true;
+}
+
 static bool open_item(const wchar_t* path, const ListEntry* expected, OperationResult* result, HANDLE* handle,
                       ItemFacts* facts) {
-    DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return record_failure(result, expected != nullptr ? RESULT_FILES_CHANGED : RESULT_IO_ERROR, path);
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return record_failure(result, RESULT_LINK_OR_CLOUD_SOURCE, path);
+    int32_t missing = expected != nullptr ? RESULT_FILES_CHANGED : RESULT_IO_ERROR;
+    DWORD attributes = fs_attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return record_failure(result, missing, path);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        ReparseKind kind;
+        if (!path_reparse_kind(path, &kind, nullptr)) return record_failure(result, missing, path);
+        if (kind != REPARSE_PLAIN) return record_failure(result, RESULT_LINK_OR_CLOUD_SOURCE, path);
+    }
     bool is_directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (is_directory && expected != nullptr) return record_failure(result, RESULT_FILES_CHANGED, path);
 
     DWORD flags = is_directory ? FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT
                                : FILE_FLAG_OPEN_REPARSE_POINT | FILE_ATTRIBUTE_NORMAL;
-    *handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr);
+    *handle = fs_create_file(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, flags);
     if (*handle == INVALID_HANDLE_VALUE) return record_failure(result, RESULT_IO_ERROR, path);
     BY_HANDLE_FILE_INFORMATION info;
+    ReparseKind kind = REPARSE_PLAIN;
+    DWORD tag_attributes = 0;
     bool ok = true;
-    if (!GetFileInformationByHandle(*handle, &info))
+    if (!GetFileInformationByHandle(*handle, &info) || !handle_reparse_kind(*handle, &kind, &tag_attributes))
         ok = record_failure(result, RESULT_IO_ERROR, path);
-    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    else if (kind != REPARSE_PLAIN)  // the item became a link between the two looks
         ok = record_failure(result, RESULT_LINK_OR_CLOUD_SOURCE, path);
     else if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != is_directory)
         ok = record_failure(result, RESULT_FILES_CHANGED, path);
+    else if (!is_directory && (tag_attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        ok = reopen_for_data(path, handle, &info, result);
     if (ok) {
         facts->is_directory = is_directory;
-        facts->size = is_directory ? 0 : ((uint64_t)info.nFileSizeHigh << 32 | info.nFileSizeLow);
+        facts->size = is_directory ? 0 : facts_size(&info);
         facts->modified = (uint64_t)info.ftLastWriteTime.dwHighDateTime << 32 | info.ftLastWriteTime.dwLowDateTime;
         if (expected != nullptr && (facts->size != (uint64_t)expected->size || facts->modified != expected->modified))
             ok = record_failure(result, RESULT_FILES_CHANGED, path);
@@ -171,7 +211,7 @@ static bool add_folder_contents(struct archive* writer, TreeWalk* walk, Operatio
     uint32_t name_length = text_length(walk->name);
     bool listable = append_to_path(walk->path, path_length, L"*");
     WIN32_FIND_DATAW found;
-    HANDLE search = listable ? FindFirstFileW(walk->path, &found) : INVALID_HANDLE_VALUE;
+    HANDLE search = listable ? fs_find_first(walk->path, &found) : INVALID_HANDLE_VALUE;
     DWORD error = GetLastError();
     walk->path[path_length] = 0;
     if (!listable) return record_failure(result, RESULT_IO_ERROR, walk->path);
@@ -190,7 +230,7 @@ static bool add_folder_contents(struct archive* writer, TreeWalk* walk, Operatio
             if (!named) ok = record_failure(result, RESULT_IO_ERROR, walk->path);
             if (!ok) break;
         }
-        if (!FindNextFileW(search, &found)) {
+        if (!fs_find_next(search, &found)) {
             if (GetLastError() != ERROR_NO_MORE_FILES) ok = record_failure(result, RESULT_IO_ERROR, walk->path);
             break;
         }
@@ -238,15 +278,14 @@ bool finish_archive_writer(struct archive* writer, const wchar_t* temporary_path
     if (!items_ok) {
         // A failed entry leaves the writer in no state worth closing.
         g_engine.archive_write_free(writer);
-        DeleteFileW(temporary_path);
+        fs_delete_file(temporary_path);
         return false;
     }
     bool ok = g_engine.archive_write_close(writer) == ARCHIVE_OK || record_engine_error(result, writer);
     g_engine.archive_write_free(writer);
     if (ok) ok = operation_should_continue(result, items);
-    if (ok && MoveFileExW(temporary_path, output_path, 0)) return true;
-    if (ok) record_failure(result, path_exists(output_path) ? RESULT_OUTPUT_EXISTS : RESULT_IO_ERROR, output_path);
-    DeleteFileW(temporary_path);
+    if (ok && move_output(temporary_path, output_path, result)) return true;
+    fs_delete_file(temporary_path);
     return false;
 }
 

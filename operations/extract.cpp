@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include "common/file_io.h"
+#include "common/file_move.h"
+#include "common/file_system.h"
 #include "common/file_time.h"
+#include "common/output_move.h"
 #include "common/path.h"
 #include "common/text.h"
 #include "engine/engine_api.h"
@@ -53,7 +56,7 @@ static void apply_modification_time(HANDLE file, struct archive_entry* entry) {
 // Creates one regular file entry at out and fills it with the entry's data.
 static bool write_file_entry(struct archive* reader, struct archive_entry* entry, const wchar_t* out,
                              const wchar_t* name, uint32_t item, OperationResult* result) {
-    HANDLE file = CreateFileW(out, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = fs_create_file(out, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE)
         return record_failure(result, path_exists(out) ? RESULT_OUTPUT_EXISTS : RESULT_IO_ERROR, name);
     bool ok = copy_entry_data(reader, file, result, item, g_engine.archive_entry_size(entry));
@@ -115,7 +118,7 @@ bool extract_archive(const wchar_t* archive_path, const wchar_t* password, const
                      const EntryList* listing, const uint8_t* selection, OperationResult* result) {
     if (path_exists(target)) return record_failure(result, RESULT_OUTPUT_EXISTS, target);
     wchar_t work[PATH_CAPACITY];
-    if (!make_work_path(work, target) || !CreateDirectoryW(work, nullptr))
+    if (!make_work_path(work, target) || !fs_create_directory(work))
         return record_failure(result, RESULT_IO_ERROR, target);
     SelectedFolders folders = {};
     if (selection != nullptr && !selected_folders_collect(&folders, listing, selection)) {
@@ -130,8 +133,7 @@ bool extract_archive(const wchar_t* archive_path, const wchar_t* password, const
     selected_folders_free(&folders);
     // A cancel that arrived after the last entry still discards everything.
     if (result->code == RESULT_OK && operation_should_continue(result, listing != nullptr ? listing->count : 0)) {
-        if (MoveFileExW(work, target, 0)) return true;
-        record_failure(result, path_exists(target) ? RESULT_OUTPUT_EXISTS : RESULT_IO_ERROR, target);
+        if (move_output(work, target, result)) return true;
     }
     remove_tree(work, 0);
     return false;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "common/file_io.h"
+#include "common/file_system.h"
 #include "common/path.h"
 #include "profiles/profile_store.h"
 
@@ -38,8 +39,8 @@ bool profile_store_load(ProfileStore* store) {
     if (!local_data_path(path, PROFILES_FILE_NAME)) return false;
     // Read and delete sharing: another copy may move a new file over this one meanwhile, and this
     // reader keeps seeing the whole old file.
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        fs_create_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     uint32_t count = 0;
     bool ok = read_profiles_file(file, store, &count);

@@ -1,5 +1,6 @@
 #include "profiles/profile_lock.h"
 
+#include "common/file_system.h"
 #include "common/path.h"
 #include "common/text.h"
 #include "profiles/profile_store.h"
@@ -9,8 +10,8 @@ HANDLE profile_lock_take() {
     if (!local_data_path(path, PROFILES_LOCK_NAME)) return INVALID_HANDLE_VALUE;
     // No sharing: a second open fails while this handle exists. A file left behind by anything
     // else is simply opened (OPEN_ALWAYS), so only an open handle excludes others.
-    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                       FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    return fs_create_file(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, OPEN_ALWAYS,
+                          FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY);
 }
 
 void profile_lock_release(HANDLE lock) {

@@ -4,8 +4,10 @@
 
 #include <stdlib.h>
 
+#include "common/file_system.h"
 #include "common/memory.h"
 #include "common/path.h"
+#include "common/reparse.h"
 #include "common/text.h"
 #include "profiles/profile_rules.h"
 
@@ -30,6 +32,14 @@ struct ScanLevel {
     uint32_t depth;
     bool holds_zip;  // the ZIP being made would be an entry of this folder
 };
+
+// Hidden and system together: how Windows marks the compatibility junctions it keeps in the user's
+// folders ("My Music" in Documents, "Application Data" in the user folder, "Documents and Settings" on
+// the system drive) and the drive's "System Volume Information", which a user cannot list.
+static bool is_system_owned(DWORD attributes) {
+    const DWORD hidden_system = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return (attributes & hidden_system) == hidden_system;
+}
 
 static bool cancel_requested(const OperationResult* result) {
     return result->cancel_flag != nullptr && InterlockedCompareExchange(result->cancel_flag, 0, 0) != 0;
@@ -76,7 +86,7 @@ static bool add_file(ScanWalk* walk, const ScanLevel* level, const WIN32_FIND_DA
     return true;
 }
 
-static bool scan_level(ScanWalk* walk, uint32_t depth);
+static bool scan_level(ScanWalk* walk, uint32_t depth, bool system_owned);
 
 // One entry of the folder being listed (walk->path); false ends the scan.
 static bool scan_entry(ScanWalk* walk, const ScanLevel* level, const WIN32_FIND_DATAW* found) {
@@ -95,23 +105,29 @@ static bool scan_entry(ScanWalk* walk, const ScanLevel* level, const WIN32_FIND_
         return record_failure_cut(walk->result, RESULT_IO_ERROR, walk->path);
     // The ZIP being made is never packed into itself.
     if (level->holds_zip && text_equal_nocase(name, walk->zip_name)) return true;
-    bool link = (found->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (!is_folder && !link) return add_file(walk, level, found, name_length);
+    // Links are never followed; a file whose data is not on this disk is not packed. A synchronised
+    // folder, or a synchronised file on the disk, is taken like any other.
+    ReparseKind kind = found_reparse_kind(found);
+    bool system_owned = is_folder && is_system_owned(found->dwFileAttributes);
+    if (kind == REPARSE_LINK && system_owned) return true;  // skipped like a skip-folder
+    if (kind == REPARSE_PLAIN && !is_folder) return add_file(walk, level, found, name_length);
 
     append_name(walk->path, path_length, name, name_length);
     bool ok;
-    if (link) {
+    if (kind != REPARSE_PLAIN) {
         ok = record_failure_cut(walk->result, RESULT_LINK_OR_CLOUD_SOURCE, walk->path);
     } else {
         append_name(walk->relative, relative_length, name, name_length);
-        ok = scan_level(walk, level->depth + 1);
+        ok = scan_level(walk, level->depth + 1, system_owned);
         walk->relative[relative_length] = 0;
     }
     walk->path[path_length] = 0;
     return ok;
 }
 
-static bool scan_level(ScanWalk* walk, uint32_t depth) {
+// Lists the folder walk->path. A folder that cannot be listed fails the scan, unless it is a hidden
+// system folder (system_owned), which is then skipped like a skip-folder.
+static bool scan_level(ScanWalk* walk, uint32_t depth, bool system_owned) {
     OperationResult* result = walk->result;
     if (depth > MAX_SCAN_DEPTH) return record_failure_cut(result, RESULT_IO_ERROR, walk->path);
     if (cancel_requested(result)) return record_failure(result, RESULT_CANCELED, nullptr);
@@ -121,11 +137,11 @@ static bool scan_level(ScanWalk* walk, uint32_t depth) {
         return record_failure_cut(result, RESULT_IO_ERROR, walk->path);
     append_name(walk->path, level.path_length, L"*", 1);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(walk->path, &found);
+    HANDLE search = fs_find_first(walk->path, &found);
     DWORD error = GetLastError();
     walk->path[level.path_length] = 0;
     if (search == INVALID_HANDLE_VALUE)
-        return error == ERROR_FILE_NOT_FOUND || record_failure_cut(result, RESULT_IO_ERROR, walk->path);
+        return error == ERROR_FILE_NOT_FOUND || system_owned || record_failure_cut(result, RESULT_IO_ERROR, walk->path);
     bool ok = true;
     for (;;) {
         const wchar_t* name = found.cFileName;
@@ -134,7 +150,7 @@ static bool scan_level(ScanWalk* walk, uint32_t depth) {
             ok = false;
             break;
         }
-        if (!FindNextFileW(search, &found)) {
+        if (!fs_find_next(search, &found)) {
             if (GetLastError() != ERROR_NO_MORE_FILES) ok = record_failure_cut(result, RESULT_IO_ERROR, walk->path);
             break;
         }
@@ -157,7 +173,7 @@ bool scan_profile_folder(const Profile* profile, const wchar_t* folder, const wc
         walk->zip_folder_length = (uint32_t)(walk->zip_name - zip_path);
         walk->list = list;
         walk->result = result;
-        ok = scan_level(walk, depth);
+        ok = scan_level(walk, depth, false);
     }
     mem_free(walk);
     return ok;
@@ -180,10 +196,13 @@ static int compare_names(const void* a, const void* b) {
 
 bool preview_profile_files(const Profile* profile, const wchar_t* zip_path, EntryList* list, OperationResult* result) {
     const wchar_t* source = profile->source_folder;
-    DWORD attributes = GetFileAttributesW(source);
+    DWORD attributes = fs_attributes(source);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return record_failure_cut(result, RESULT_IO_ERROR, source);
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    // A synchronised folder (Documents kept by a sync client, for one) is a reparse point too.
+    ReparseKind kind = REPARSE_PLAIN;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        (!path_reparse_kind(source, &kind, nullptr) || kind != REPARSE_PLAIN))
         return record_failure_cut(result, RESULT_LINK_OR_CLOUD_SOURCE, source);
     if (!scan_profile_folder(profile, source, L"", zip_path, list, result, 0)) return false;
     if (list->count == 0) return record_failure(result, RESULT_NO_MATCHING_FILES, nullptr);

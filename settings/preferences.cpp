@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/file_io.h"
+#include "common/file_system.h"
 #include "common/language.h"
 #include "common/path.h"
 
@@ -26,8 +27,8 @@ void preferences_load() {
     preferences_default(&g_preferences);
     wchar_t path[PATH_CAPACITY];
     if (!local_data_path(path, PREFERENCES_FILE_NAME)) return;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        fs_create_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE) return;
     // A longer file is judged by its first PREFERENCES_FILE_SIZE bytes.
     Preferences record = g_preferences;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "common/file_io.h"
+#include "common/file_move.h"
+#include "common/file_system.h"
 #include "common/path.h"
 #include "common/text.h"
 #include "engine/engine_api.h"
@@ -40,7 +42,7 @@ static bool carried_program(ByteBlock* block) {
 bool install_files() {
     const SetupPaths* paths = &g_setup_paths;
     if (!path_exists(paths->install_folder)) {
-        if (!CreateDirectoryW(paths->install_folder, nullptr)) return false;
+        if (!fs_create_directory(paths->install_folder)) return false;
     } else if (!path_is_plain_directory(paths->install_folder)) {
         return false;
     }
@@ -55,8 +57,8 @@ bool install_files() {
 // The volume and file index of an existing file, read through a handle that shares everything (the
 // running program's own file can be opened so).
 static bool file_identity(const wchar_t* path, BY_HANDLE_FILE_INFORMATION* info) {
-    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = fs_create_file(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = GetFileInformationByHandle(file, info) != 0;
     CloseHandle(file);
@@ -79,8 +81,9 @@ bool copy_self_atomically(const wchar_t* target) {
     if (same_file(own, target)) return true;  // already the installed maintenance copy
 
     wchar_t temporary[PATH_CAPACITY];
-    if (!temporary_name_for(temporary, target) || !CopyFileW(own, temporary, TRUE)) return false;
-    if (MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    DeleteFileW(temporary);
+    if (!temporary_name_for(temporary, target) || !fs_copy_file(own, temporary, true)) return false;
+    // A scanner that opens the new copy may hold the replacement up for a moment.
+    if (move_retrying(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, nullptr)) return true;
+    fs_delete_file(temporary);
     return false;
 }

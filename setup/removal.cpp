@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "common/file_system.h"
 #include "common/path.h"
 #include "common/text.h"
 #include "setup/setup_paths.h"
@@ -9,7 +10,7 @@
 
 // Deletes the file if it is there; an empty path names nothing.
 static bool delete_if_present(const wchar_t* path) {
-    return path[0] == 0 || !path_exists(path) || DeleteFileW(path);
+    return path[0] == 0 || !path_exists(path) || fs_delete_file(path);
 }
 
 bool remove_installation() {
