@@ -5,7 +5,9 @@
 #include <string>
 
 #include "common/file_io.h"
+#include "common/file_system.h"
 #include "common/operation_result.h"
+#include "common/output_move.h"
 #include "common/text.h"
 #include "conformance/links.h"
 #include "conformance/report.h"
@@ -22,7 +24,7 @@ static std::string contents(const std::wstring& path) {
 static void check_create_new(const std::wstring& folder) {
     std::wstring file = folder + L"\\taken.txt";
     write_file(file, "first");
-    HANDLE again = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE again = fs_create_file(file.c_str(), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     DWORD error = GetLastError();
     if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
     ok(again == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS && contents(file) == "first",
@@ -30,7 +32,7 @@ static void check_create_new(const std::wstring& folder) {
        error);
     std::wstring taken_folder = folder + L"\\taken folder";
     CreateDirectoryW(taken_folder.c_str(), nullptr);
-    again = CreateFileW(taken_folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    again = fs_create_file(taken_folder.c_str(), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     error = GetLastError();
     if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
     ok(again == INVALID_HANDLE_VALUE, L"file system: CREATE_NEW on an existing folder's name fails (error %lu)", error);
@@ -41,7 +43,7 @@ static void check_moves_without_replace(const std::wstring& folder) {
     std::wstring from = folder + L"\\new.txt", onto = folder + L"\\existing.txt";
     write_file(from, "new");
     write_file(onto, "existing");
-    BOOL moved = MoveFileExW(from.c_str(), onto.c_str(), 0);
+    bool moved = fs_move(from.c_str(), onto.c_str(), 0);
     DWORD error = GetLastError();
     ok(!moved && error == ERROR_ALREADY_EXISTS && contents(onto) == "existing" && contents(from) == "new",
        L"file system: a file moved without the replace flag onto an existing file fails with ERROR_ALREADY_EXISTS "
@@ -52,7 +54,7 @@ static void check_moves_without_replace(const std::wstring& folder) {
     CreateDirectoryW(work.c_str(), nullptr);
     write_file(work + L"\\inside.txt", "inside");
     CreateDirectoryW(target.c_str(), nullptr);
-    moved = MoveFileExW(work.c_str(), target.c_str(), 0);
+    moved = fs_move(work.c_str(), target.c_str(), 0);
     error = GetLastError();
     bool kept = exists(work + L"\\inside.txt") && !exists(target + L"\\inside.txt");
     // Wine renames onto an empty folder as the host does, replacing it.
@@ -60,12 +62,19 @@ static void check_moves_without_replace(const std::wstring& folder) {
                  L"file system: a folder moved without the replace flag onto an existing empty folder fails "
                  L"(error %lu), the empty folder kept",
                  moved ? 0 : error);
-    if (moved) MoveFileExW(target.c_str(), work.c_str(), 0);
+    if (moved) fs_move(target.c_str(), work.c_str(), 0);
+    // The program's own move of finished output onto its name.
+    OperationResult result = {};
+    bool output_moved = move_output(work.c_str(), target.c_str(), &result);
+    ok(!output_moved && result.code == RESULT_OUTPUT_EXISTS && exists(work + L"\\inside.txt") &&
+           !exists(target + L"\\inside.txt"),
+       L"file system: the program's output move onto an existing empty folder: %ls, the work folder kept",
+       outcome_text(result).c_str());
 
     std::wstring empty = folder + L"\\empty target";
     CreateDirectoryW(empty.c_str(), nullptr);
     write_file(from, "new");
-    moved = MoveFileExW(from.c_str(), empty.c_str(), 0);
+    moved = fs_move(from.c_str(), empty.c_str(), 0);
     error = GetLastError();
     ok(!moved && exists(from) && (GetFileAttributesW(empty.c_str()) & FILE_ATTRIBUTE_DIRECTORY),
        L"file system: a file moved without the replace flag onto an existing empty folder fails (error %lu)",

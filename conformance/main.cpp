@@ -9,8 +9,11 @@
 #include "conformance/creation_checks.h"
 #include "conformance/engine_checks.h"
 #include "conformance/file_system_checks.h"
+#include "conformance/held_move_checks.h"
 #include "conformance/install_checks.h"
+#include "conformance/long_path_checks.h"
 #include "conformance/platform.h"
+#include "conformance/reparse_checks.h"
 #include "conformance/report.h"
 #include "conformance/support.h"
 #include "conformance/window_checks.h"
@@ -74,6 +77,10 @@ int wmain(int argc, wchar_t** argv) {
         }
         report_section(L"The file system");
         check_file_system();
+        check_held_moves();
+        check_long_paths(bound);
+        report_section(L"Reparse points on this machine");
+        check_reparse_places();
         report_section(L"The windows");
         check_windows();
         report_section(L"Installation, without installing");
