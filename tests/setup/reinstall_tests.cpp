@@ -103,17 +103,16 @@ TEST_F(SetupTest, ARunningInstalledProgramMakesTheInstallFailAndKeepsItsFile) {
     EXPECT_NE(program_before, file_identity(program_path()));
 }
 
-TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
+TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderIsRefused) {
     const std::wstring elsewhere = root_ + L"\\elsewhere";
     ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
-    enum Kind { A_FILE, A_LINK, A_LEFTOVER_TEMPORARY_FILE };
+    enum Kind { A_FILE, A_LINK };
     const struct {
         Kind kind;
         const wchar_t* label;
     } cases[] = {
         {A_FILE, L"a file named Lumarek"},
         {A_LINK, L"a host symbolic link to a folder"},
-        {A_LEFTOVER_TEMPORARY_FILE, L"a leftover Lumarek.exe.<process id>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -121,7 +120,6 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
         ProcessGuard guard = {&child};
         HWND window = nullptr;
         ASSERT_NO_FATAL_FAILURE(open_setup(L"", &child, &window));
-        std::wstring leftover = program_path() + L"." + std::to_wstring(child.id);
         if (c.kind == A_FILE) {
             ASSERT_TRUE(write_bytes(install_folder(), "not a folder", 12));
         }
@@ -133,10 +131,6 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
                       GetFileAttributesW(install_folder().c_str()) &
                           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
         }
-        if (c.kind == A_LEFTOVER_TEMPORARY_FILE) {
-            ASSERT_TRUE(CreateDirectoryW(install_folder().c_str(), nullptr));
-            ASSERT_TRUE(write_bytes(leftover, "leftover", 8));
-        }
         SendMessageW(setup_controls(window).desktop_box, BM_CLICK, 0, 0);
         ASSERT_NO_FATAL_FAILURE(install_and_expect_failure(child, window));
         EXPECT_TRUE(folder_names(elsewhere).empty()) << "nothing is written through the link";
@@ -147,19 +141,29 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
         if (c.kind == A_FILE) {
             EXPECT_EQ("not a folder", file_text(install_folder()));
         }
-        if (c.kind == A_LEFTOVER_TEMPORARY_FILE) {
-            EXPECT_EQ("leftover", file_text(leftover));
-            EXPECT_EQ(std::vector<std::wstring>{path_file_name(leftover.c_str())}, folder_names(install_folder()));
-        }
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(window, IDCANCEL));
         EXPECT_EQ(0u, wait_for_exit(child));
         if (c.kind == A_LINK) {
             ASSERT_EQ(0, run_unix("rm " + shell_quote(unix_path(install_folder()))));
         }
         if (c.kind == A_FILE) DeleteFileW(install_folder().c_str());
-        if (c.kind == A_LEFTOVER_TEMPORARY_FILE) remove_folder_tree(install_folder());
         ASSERT_FALSE(path_exists(install_folder().c_str()));
     }
+}
+
+// A temporary name with this process's id can only be left by a copy that died (process ids are
+// unique among running processes): it is written over, and the installation completes.
+TEST_F(SetupTest, ALeftoverTemporaryFileOfADeadCopyDoesNotBlockTheInstallation) {
+    ChildProcess child = {};
+    ProcessGuard guard = {&child};
+    HWND window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_setup(L"", &child, &window));
+    std::wstring leftover = program_path() + L"." + std::to_wstring(child.id);
+    ASSERT_TRUE(CreateDirectoryW(install_folder().c_str(), nullptr));
+    ASSERT_TRUE(write_bytes(leftover, "leftover", 8));
+    ASSERT_NO_FATAL_FAILURE(install_and_answer_no(child, window));
+    EXPECT_TRUE(carried_program() == read_bytes(program_path()));
+    EXPECT_EQ(kInstalledNames, folder_names(install_folder())) << "the leftover is gone";
 }
 
 TEST_F(SetupTest, WithoutTheArchiveEngineTheInstallSaysSoAndCreatesNothing) {
