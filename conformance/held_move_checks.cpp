@@ -54,9 +54,8 @@ static void check_folder_with_held_file(const std::wstring& base) {
     DWORD error = GetLastError();
     if (moved) MoveFileExW(target.c_str(), work.c_str(), 0);
     ok_todo_wine(!moved && covered(error),
-                 L"held files: a folder with a file held open inside cannot be moved (error %lu), an error the retry "
-                 L"covers",
-                 moved ? 0 : error);
+                 L"held files: a folder with a file held open inside cannot be moved: %ls, an error the retry covers",
+                 moved ? L"it moved" : (L"error " + std::to_wstring(error)).c_str());
 
     release_in(&holder, 400);
     ULONGLONG start = GetTickCount64();
@@ -78,9 +77,9 @@ static void check_folder_with_held_file(const std::wstring& base) {
     release_in(&holder, 0);
     joined(&holder);
     ok_todo_wine(!retried && covered(error) && took < 2 * MOVE_RETRY_MILLISECONDS && exists(file),
-                 L"held files: while the file stays held, move_retrying gives up after %llu ms (error %lu), the folder "
-                 L"in place",
-                 took, retried ? 0 : error);
+                 L"held files: while the file stays held, move_retrying gives up in time (%ls after %llu ms), the "
+                 L"folder in place",
+                 retried ? L"it moved" : (L"error " + std::to_wstring(error)).c_str(), took);
 }
 
 // A data file held by another program for a moment is still replaced.

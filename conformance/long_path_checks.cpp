@@ -65,11 +65,11 @@ void check_long_paths(bool engine_bound) {
     std::wstring plain_folder = folder + L" plain";
     bool plain_worked = make_folders(base, folder) && CreateDirectoryW(plain_folder.c_str(), nullptr) != 0;
     DWORD plain_error = GetLastError();
-    ok_todo_wine(
-        plain_worked == policy,
-        L"long paths: a plain %u-unit path %ls without the extended form (error %lu), as the policy (%ls) says",
-        (unsigned)plain_folder.size(), plain_worked ? L"works" : L"fails", plain_worked ? 0 : plain_error,
-        policy ? L"on" : L"off");
+    ok_todo_wine(plain_worked == policy,
+                 L"long paths: a plain %u-unit path %ls without the extended form, as the policy (%ls) says it should",
+                 (unsigned)plain_folder.size(),
+                 plain_worked ? L"works" : (L"fails (error " + std::to_wstring(plain_error) + L")").c_str(),
+                 policy ? L"on" : L"off");
     fs_remove_directory(plain_folder.c_str());
 
     // Through the program's file layer, whatever the policy.
