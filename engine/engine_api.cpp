@@ -48,20 +48,28 @@ const char* const engine_entry_names[ENGINE_ENTRY_COUNT] = {
 
 static_assert(sizeof(EngineApi) == ENGINE_ENTRY_COUNT * sizeof(void*), "one slot per entry point");
 
-bool engine_bind_library(const wchar_t* library_name) {
-    g_engine_extras = EngineExtras{};
+// Loads the library from the system folder only and looks up every entry point, in table order,
+// into the slots. The module, or null (and the library freed again) at the first entry point
+// missing.
+static HMODULE load_engine(const wchar_t* library_name, FARPROC* slots) {
     HMODULE module = LoadLibraryExW(library_name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module == nullptr) return false;
-    // The table is a row of function pointers in the order of engine_entry_names.
-    FARPROC* slots = reinterpret_cast<FARPROC*>(&g_engine);
+    if (module == nullptr) return nullptr;
     for (int i = 0; i < ENGINE_ENTRY_COUNT; ++i) {
         FARPROC entry = GetProcAddress(module, engine_entry_names[i]);
         if (entry == nullptr) {
             FreeLibrary(module);
-            return false;
+            return nullptr;
         }
         slots[i] = entry;
     }
+    return module;
+}
+
+bool engine_bind_library(const wchar_t* library_name) {
+    g_engine_extras = EngineExtras{};
+    // The table is a row of function pointers in the order of engine_entry_names.
+    HMODULE module = load_engine(library_name, reinterpret_cast<FARPROC*>(&g_engine));
+    if (module == nullptr) return false;
     g_engine_extras.archive_write_fail =
         reinterpret_cast<int (*)(struct archive*)>(GetProcAddress(module, "archive_write_fail"));
     return true;
@@ -69,4 +77,16 @@ bool engine_bind_library(const wchar_t* library_name) {
 
 bool engine_bind() {
     return engine_bind_library(ENGINE_LIBRARY_NAME);
+}
+
+bool engine_probe_library(const wchar_t* library_name) {
+    EngineApi unused;
+    HMODULE module = load_engine(library_name, reinterpret_cast<FARPROC*>(&unused));
+    if (module == nullptr) return false;
+    FreeLibrary(module);
+    return true;
+}
+
+bool engine_probe() {
+    return engine_probe_library(ENGINE_LIBRARY_NAME);
 }

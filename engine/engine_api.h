@@ -86,3 +86,9 @@ bool engine_bind();
 
 // The same with another library name; the system folder is still the only place searched.
 bool engine_bind_library(const wchar_t* library_name);
+
+// Whether binding would succeed, without binding: the same library from the system folder with
+// every entry point, looked up the same way, then freed again (the table is left alone). The setup
+// program's test for the engine before it installs.
+bool engine_probe();
+bool engine_probe_library(const wchar_t* library_name);

@@ -75,6 +75,12 @@ if [ $# -gt 0 ]; then
 else
   use_engine 3.7
   run "all tests" in_build ctest --output-on-failure -j"$jobs"
+  # What the conformance program could not check here, and what Wine is known to do otherwise.
+  report="$LUMAREK_BUILD_DIR/bin/Lumarek-Conformance.txt"
+  if [ -f "$report" ]; then
+    echo "conformance under Wine ($report):"
+    grep -E '^(skip|todo|FAIL)|passed, .* failed|skipped, ' "$report" || true
+  fi
   # The reliability suite's quick form, a few minutes, on the same display and wineserver
   # (LUMAREK_RELIABILITY=skip leaves it out).
   if [ "${LUMAREK_RELIABILITY:-}" != "skip" ]; then

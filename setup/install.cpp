@@ -8,15 +8,13 @@
 #include "common/memory.h"
 #include "common/path.h"
 #include "common/text.h"
+#include "engine/engine_api.h"
 #include "setup/setup_paths.h"
 #include "setup/shortcut.h"
 #include "setup/uninstall_entry.h"
 
 bool archive_engine_present() {
-    HMODULE engine = LoadLibraryExW(L"archiveint.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (engine == nullptr) return false;
-    FreeLibrary(engine);
-    return true;
+    return engine_probe();
 }
 
 bool install(bool desktop_shortcut_wanted, bool* complete) {

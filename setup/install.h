@@ -8,7 +8,8 @@
 // The complete Lumarek program, carried by the setup program as an RT_RCDATA resource.
 const int PROGRAM_RESOURCE_ID = 101;
 
-// The platform's archive engine can be loaded from the system folder (probed, never called).
+// The platform's archive engine is there with every entry point the program binds, so the installed
+// program will be able to use it (probed, never called).
 bool archive_engine_present();
 
 // Steps 2 to 4 of an installation are all attempted once the files are in place; *complete tells

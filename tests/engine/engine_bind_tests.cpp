@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine_api.h"
+#include "setup/install.h"
 #include "test_support.h"
 
 static std::wstring module_path(HMODULE module) {
@@ -98,4 +99,34 @@ TEST(EngineBind, ALibraryLackingOnlyTheLastEntryPointIsNoEngine) {
 
 TEST(EngineBind, AMissingLibraryIsNoEngine) {
     EXPECT_FALSE(engine_bind_library(L"lumarek-no-such-engine.dll"));
+}
+
+// The setup program's test for the engine asks what the binding asks: a library lacking one entry
+// point would let it install a program that then refuses every archive.
+TEST(EngineProbe, ALibraryLackingOnlyTheLastEntryPointFailsTheProbe) {
+    const wchar_t* name = L"lumarek-partial-engine.dll";
+    std::wstring in_system = system_folder() + L"\\" + name;
+    ASSERT_TRUE(CopyFileW((program_folder() + L"\\" + name).c_str(), in_system.c_str(), FALSE));
+    ZeroMemory(&g_engine, sizeof(g_engine));
+
+    HMODULE plain = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    bool loads = plain != nullptr;
+    if (plain != nullptr) FreeLibrary(plain);
+    bool probed = engine_probe_library(name);
+    HMODULE still_loaded = GetModuleHandleW(name);
+
+    DeleteFileW(in_system.c_str());
+    EXPECT_TRUE(loads) << "the library itself is there";
+    EXPECT_FALSE(probed);
+    EXPECT_EQ(nullptr, still_loaded) << "the probe frees the library again";
+    for (int i = 0; i < ENGINE_ENTRY_COUNT; ++i) EXPECT_EQ(nullptr, engine_slots()[i]) << "the probe binds nothing";
+}
+
+TEST(EngineProbe, TheSetupProgramsProbeAgreesWithTheBinding) {
+    ZeroMemory(&g_engine, sizeof(g_engine));
+    EXPECT_TRUE(engine_probe());
+    EXPECT_EQ(nullptr, engine_slots()[0]) << "the probe binds nothing";
+    EXPECT_TRUE(archive_engine_present());
+    EXPECT_EQ(engine_bind(), archive_engine_present());
+    EXPECT_FALSE(engine_probe_library(L"lumarek-no-such-engine.dll"));
 }

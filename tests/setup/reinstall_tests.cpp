@@ -123,7 +123,6 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
         ProcessGuard guard = {&child};
         HWND window = nullptr;
         ASSERT_NO_FATAL_FAILURE(open_setup(L"", &child, &window));
-        std::wstring leftover = program_path() + L"." + std::to_wstring(child.id);
         if (c.kind == A_FILE) {
             ASSERT_TRUE(write_bytes(install_folder(), "not a folder", 12));
         }
@@ -162,6 +161,21 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
         if (c.kind == A_FOLDER_AT_THE_TEMPORARY_NAME) remove_folder_tree(install_folder());
         ASSERT_FALSE(path_exists(install_folder().c_str()));
     }
+}
+
+// A temporary name with this process's id can only be left by a copy that died (process ids are
+// unique among running processes): it is written over, and the installation completes.
+TEST_F(SetupTest, ALeftoverTemporaryFileOfADeadCopyDoesNotBlockTheInstallation) {
+    ChildProcess child = {};
+    ProcessGuard guard = {&child};
+    HWND window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_setup(L"", &child, &window));
+    std::wstring leftover = program_path() + L"." + std::to_wstring(child.id);
+    ASSERT_TRUE(CreateDirectoryW(install_folder().c_str(), nullptr));
+    ASSERT_TRUE(write_bytes(leftover, "leftover", 8));
+    ASSERT_NO_FATAL_FAILURE(install_and_answer_no(child, window));
+    EXPECT_TRUE(carried_program() == read_bytes(program_path()));
+    EXPECT_EQ(kInstalledNames, folder_names(install_folder())) << "the leftover is gone";
 }
 
 TEST_F(SetupTest, WithoutTheArchiveEngineTheInstallSaysSoAndCreatesNothing) {
