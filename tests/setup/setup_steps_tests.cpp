@@ -46,11 +46,13 @@ TEST(CopySelfAtomically, ReplacesAnotherFileThroughATemporarySibling) {
     EXPECT_NE(before, file_identity(target)) << "moved over the old file";
     EXPECT_EQ(std::vector<std::wstring>{L"Lumarek-Maintenance.exe"}, folder_names(folder));
 
-    // A leftover temporary name makes the copy fail and stays as it was.
+    // A file at the temporary name can only be left by a copy with this process id that died: it is
+    // removed, and the copy goes through.
+    ASSERT_TRUE(write_bytes(target, "older", 5));
     ASSERT_TRUE(write_bytes(temporary_of(target), "leftover", 8));
-    EXPECT_FALSE(copy_self_atomically(target.c_str()));
-    EXPECT_EQ("leftover", file_text(temporary_of(target)));
+    EXPECT_TRUE(copy_self_atomically(target.c_str()));
     EXPECT_TRUE(read_bytes(own_path()) == read_bytes(target));
+    EXPECT_EQ(std::vector<std::wstring>{L"Lumarek-Maintenance.exe"}, folder_names(folder));
     remove_folder_tree(folder);
 }
 
