@@ -70,8 +70,10 @@ bool engine_bind_library(const wchar_t* library_name) {
     // The table is a row of function pointers in the order of engine_entry_names.
     HMODULE module = load_engine(library_name, reinterpret_cast<FARPROC*>(&g_engine));
     if (module == nullptr) return false;
+    // Optional: without it a cancelled entry is finished before the writer ends, which only takes longer.
+    FARPROC write_fail = GetProcAddress(module, "archive_write_fail");
     g_engine_extras.archive_write_fail =
-        reinterpret_cast<int (*)(struct archive*)>(GetProcAddress(module, "archive_write_fail"));
+        reinterpret_cast<int (*)(struct archive*)>(reinterpret_cast<void*>(write_fail));
     return true;
 }
 

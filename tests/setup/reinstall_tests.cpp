@@ -123,6 +123,7 @@ TEST_F(SetupTest, AnInstallFolderThatIsNotAPlainFolderOrABusyNameIsRefused) {
         ProcessGuard guard = {&child};
         HWND window = nullptr;
         ASSERT_NO_FATAL_FAILURE(open_setup(L"", &child, &window));
+        std::wstring leftover = program_path() + L"." + std::to_wstring(child.id);
         if (c.kind == A_FILE) {
             ASSERT_TRUE(write_bytes(install_folder(), "not a folder", 12));
         }
