@@ -41,6 +41,10 @@ bool check_engine_binding() {
     std::wstring expected = std::wstring(system) + L"\\" ENGINE_LIBRARY_NAME;
     ok(CompareStringOrdinal(loaded, -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL,
        L"engine: the bound library is the system folder's (%ls)", loaded);
+    // Not required: without it a cancel inside a large entry waits for the engine to finish the entry.
+    note(L"engine: archive_write_fail (optional) is %ls", g_engine_extras.archive_write_fail != nullptr
+                                                              ? L"there: a cancel inside an entry ends at once"
+                                                              : L"absent: a cancel inside an entry finishes it first");
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/path.h"
 #include "conformance/report.h"
+#include "conformance/support.h"
 #include "setup/install.h"
 #include "setup/setup_paths.h"
 
@@ -21,14 +22,6 @@ static std::wstring folder_of(const wchar_t* path) {
     wchar_t parent[PATH_CAPACITY];
     if (!path_parent(parent, PATH_CAPACITY, path)) return L"";
     return parent;
-}
-
-static std::wstring known_folder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    std::wstring text;
-    if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) text = path;
-    CoTaskMemFree(path);
-    return text;
 }
 
 void check_installation(bool engine_bound) {

@@ -16,14 +16,6 @@ static const wchar_t* kind_name(ReparseKind kind) {
     return kind == REPARSE_LINK ? L"a link" : kind == REPARSE_NOT_ON_DISK ? L"not on this disk" : L"plain";
 }
 
-static std::wstring known_folder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    std::wstring text;
-    if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) text = path;
-    CoTaskMemFree(path);
-    return text;
-}
-
 static bool listed(const std::wstring& path, WIN32_FIND_DATAW* data) {
     HANDLE search = FindFirstFileExW(path.c_str(), FindExInfoBasic, data, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return false;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <bcrypt.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -154,5 +155,13 @@ std::wstring wide(const char* utf8) {
 std::wstring outcome_text(const OperationResult& result) {
     std::wstring text = code_name(result.code);
     if (result.detail[0] != 0) text += std::wstring(L" \"") + result.detail + L"\"";
+    return text;
+}
+
+std::wstring known_folder(const GUID& id) {
+    PWSTR path = nullptr;
+    std::wstring text;
+    if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) text = path;
+    CoTaskMemFree(path);
     return text;
 }

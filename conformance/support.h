@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct FoundFile {
 std::vector<FoundFile> files_below(const std::wstring& folder);
 
 bool exists(const std::wstring& path);
+
+// The path of a known folder (SHGetKnownFolderPath), empty when the system has none.
+std::wstring known_folder(const GUID& id);
 
 // Names of the folder's entries that begin with the work prefix (".lumarek-"): left-over work.
 std::vector<std::wstring> work_names_in(const std::wstring& folder);

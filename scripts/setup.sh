@@ -253,6 +253,8 @@ build_engine() { # engine -> ENGINE_DLL (built, or found in the cache)
   set_engine_dir "$engine"
   if [ -f "$ENGINE_DLL" ] && [ -f "$BSDTAR_EXE" ]; then rm -rf "$work"; return; fi
   log "building engine $engine (libarchive $la_ver, xz $xz_ver, bzip2 $bz_ver, zstd $zstd_ver)"
+  ENGINE_PHASE=0 # the steps are counted per engine
+  ENGINE_PHASE_LOG=""
   compile_engine "$work"
   mkdir -p "$ENGINE_DIR"
   printf '%s\n' "$ENGINE_KEY" >"$ENGINE_DIR/key.txt"
